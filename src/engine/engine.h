@@ -1,0 +1,219 @@
+#pragma once
+// One running game: the clock, frame time, the objects and scenes, routines, the store, input
+// and the systems modules add (physics, UI, tweens). The frame:
+//   input -> first-frame calls -> physics steps (onPhysicsStep, simulation, contacts)
+//   -> onFrame -> systems' frame -> routines -> onLateFrame -> end of frame (deferred destroys,
+//   scene loads, store flush when due).
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/object/component.h"
+#include "engine/object/game_object.h"
+#include "engine/routine/routine_scheduler.h"
+#include "engine/scene/asset_catalog.h"
+#include "engine/scene/object_template.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class KeyValueStore;
+class ObjectPools;
+struct TypeInfo;
+
+// A module's per-frame hooks (physics world, UI event system, tweens...).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void beginFrame() {}
+  virtual void physicsStep(float /*step*/) {}
+  virtual void frame() {}
+  virtual void lateFrame() {}
+  virtual void endFrame() {}
+};
+
+struct EngineOptions {
+  std::string scenesFolder = "scenes";
+  std::string storePath;  // empty: an in-memory store
+  Clock* clock = nullptr;  // not owned; null: the system clock
+  uint64_t seed = 1;
+};
+
+// A scene load that completes on a later frame.
+struct SceneLoad {
+  std::string name;
+  LoadMode mode = LoadMode::Single;
+  bool done = false;
+  bool failed = false;
+  float progress = 0;
+  int64_t readyFrame = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of the running game (the last one constructed and not yet destroyed).
+  static Engine* current();
+
+  Clock& clock() { return *clock_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  KeyValueStore& store() { return *store_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  RoutineScheduler& routines() { return routines_; }
+  AssetCatalog& assets() { return assets_; }
+  ObjectPools& pools() { return *pools_; }
+  const std::string& scenesFolder() const { return options_.scenesFolder; }
+
+  // Frames. `step` reads the clock for the frame's real delta.
+  void step();
+  void setFocus(bool hasFocus);
+  bool hasFocus() const { return focus_; }
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Destroys every object (with callbacks) and flushes the store. Also done by the destructor.
+  void shutdown();
+
+  // Objects.
+  GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+  GameObject* instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+  GameObject* instantiate(const std::string& templateName, Transform* parent = nullptr);
+  // Loads (once) scenes/templates/NAME.json; null with `errors` filled when missing or bad.
+  const ObjectTemplate* findTemplate(const std::string& name,
+                                     std::vector<std::string>* errors = nullptr);
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  void destroyImmediate(GameObject* object);
+  void dontDestroyOnLoad(GameObject* object);
+
+  template <class T>
+  T* findFirst(bool includeInactive = false) {
+    T* found = nullptr;
+    visit(includeInactive, [&](Component& c) {
+      found = dynamic_cast<T*>(&c);
+      return found != nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) {
+    std::vector<T*> out;
+    visit(includeInactive, [&](Component& c) {
+      if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+      return false;
+    });
+    return out;
+  }
+  Component* findFirst(const TypeInfo& type, bool includeInactive = false);
+  GameObject* findWithTag(const std::string& tag);
+  std::vector<GameObject*> findAllWithTag(const std::string& tag);
+  // "[Scene:]Root/Child/..." in the loaded scenes (inactive objects included).
+  GameObject* findByPath(const std::string& path);
+
+  // Scenes.
+  // Loads at the end of this frame; the current scenes stay if the new one has faults.
+  void loadScene(const std::string& name, LoadMode mode = LoadMode::Single);
+  std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name,
+                                                   LoadMode mode = LoadMode::Additive);
+  // Loads at once (start-up, tools, tests); false when the scene has faults (logged).
+  bool loadSceneNow(const std::string& name, LoadMode mode = LoadMode::Single);
+  void unloadScene(const std::string& name);
+  Scene* activeScene() { return activeScene_; }
+  void setActiveScene(Scene* scene) { activeScene_ = scene; }
+  Scene* findScene(const std::string& name);
+  std::vector<Scene*> loadedScenes();  // without the persistent scene
+  Scene& persistentScene() { return *scenes_.front(); }
+  int addSceneLoadedListener(std::function<void(Scene&, LoadMode)> listener);
+  void removeSceneLoadedListener(int id);
+  // Checks a scene's data (types, fields, references) without loading it.
+  std::vector<std::string> validateScene(const std::string& name);
+  std::vector<std::string> validateTemplate(const std::string& name);
+
+  // Systems: one of each type, made on first use.
+  template <class S>
+  S& system() {
+    auto it = systems_.find(typeid(S));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto made = std::make_unique<S>(*this);
+    S& ref = *made;
+    systemOrder_.push_back(made.get());
+    systems_.emplace(typeid(S), std::move(made));
+    return ref;
+  }
+  template <class S>
+  S* findSystem() {
+    auto it = systems_.find(typeid(S));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void refreshActivation(GameObject& root);
+  void refreshComponent(Component& component);
+  int liveComponentCount() const;
+  void rootsChanged(GameObject& object);
+
+ private:
+  friend class SceneBuilder;
+  struct PendingLoad {
+    std::string name;
+    LoadMode mode;
+    std::shared_ptr<SceneLoad> handle;
+  };
+
+  void visit(bool includeInactive, const std::function<bool(Component&)>& visitor);
+  void runPendingStarts();
+  void endFrame();
+  void flushDestroyed();
+  void deleteObjects(const std::vector<GameObject*>& roots);
+  void tearDown(GameObject& root);  // callbacks of a destroyed tree, deepest state first
+  bool performLoad(const std::string& name, LoadMode mode);
+  void adoptRoot(GameObject& root, Scene& scene);
+  void detachRoot(GameObject& root);
+  void compactUpdatables();
+
+  EngineOptions options_;
+  std::unique_ptr<Clock> ownedClock_;
+  Clock* clock_ = nullptr;
+  Time time_;
+  Random random_;
+  Input input_;
+  RoutineScheduler routines_;
+  AssetCatalog assets_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<ObjectPools> pools_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  int nextSceneHandle_ = 1;
+  std::vector<Component*> updatables_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<std::pair<int, std::function<void(Scene&, LoadMode)>>> sceneLoadedListeners_;
+  int nextListener_ = 1;
+  std::unordered_map<std::string, std::unique_ptr<ObjectTemplate>> templates_;
+  std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
+  std::vector<System*> systemOrder_;
+  double lastRealSeconds_ = 0;
+  double physicsAccumulator_ = 0;
+  bool focus_ = true;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  bool inFrame_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/object/component.h"
+
+#include "engine/engine.h"
+#include "engine/object/game_object.h"
+
+namespace engine {
+
+Component::Component() : life_(std::make_shared<int>(0)) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+Engine& Component::engine() const { return owner_->engine(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (owner_) owner_->engine().refreshComponent(*this);
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+  if (!running_) return {};  // like the common engines: an inactive component starts nothing
+  return engine().routines().start(this, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineHandle& handle) {
+  if (handle) engine().routines().stop(handle);
+  handle = {};
+}
+
+void Component::stopAllRoutines() { engine().routines().stopAll(this); }
+
+bool Component::isRoutineRunning(RoutineHandle handle) const {
+  return handle && owner_->engine().routines().isRunning(handle);
+}
+
+namespace {
+Routine delayed(double seconds, TimeKind kind, std::function<void()> action) {
+  co_await WaitSeconds{seconds, kind};
+  action();
+}
+}  // namespace
+
+RoutineHandle Component::invoke(double seconds, std::function<void()> action, TimeKind kind) {
+  return startRoutine(delayed(seconds, kind, std::move(action)));
+}
+
+void destroy(Component* component) {
+  if (component) component->gameObject().engine().destroy(component);
+}
+
+}  // namespace engine

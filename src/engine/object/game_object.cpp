@@ -1,0 +1,86 @@
+#include "engine/object/game_object.h"
+
+#include "engine/engine.h"
+#include "engine/registry/registry.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string objectName)
+    : name(std::move(objectName)),
+      engine_(engine),
+      transform_(*this),
+      life_(std::make_shared<int>(0)) {}
+
+GameObject::~GameObject() {
+  // Components go first, while the object they point at still exists.
+  components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().activeSelf_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  engine_.refreshActivation(*this);
+}
+
+void GameObject::parentChanged(bool wasActiveInHierarchy) {
+  Transform* parent = transform_.parent();
+  if (live_ && !parent) {
+    // stays in its scene as a root (handled by the engine when it adopts roots)
+  }
+  if (parent && parent->gameObject().scene_ != scene_) {
+    // children belong to their root's scene
+    std::vector<Transform*> stack{&transform_};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      t->gameObject().scene_ = parent->gameObject().scene_;
+      for (Transform* c : t->children()) stack.push_back(c);
+    }
+  }
+  engine_.rootsChanged(*this);
+  if (live_ && wasActiveInHierarchy != activeInHierarchy()) engine_.refreshActivation(*this);
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+  if (!type.createComponent) return nullptr;
+  return attachComponent(type.createComponent(), &type);
+}
+
+Component* GameObject::attachComponent(std::unique_ptr<Component> component, const TypeInfo* type) {
+  Component* raw = component.get();
+  raw->owner_ = this;
+  raw->type_ = type ? type : Registry::global().find(std::type_index(typeid(*raw)));
+  components_.push_back(std::move(component));
+  if (live_) engine_.refreshComponent(*raw);
+  return raw;
+}
+
+Component* GameObject::getComponent(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (!c->destroyQueued_ && type.matches && type.matches(*c)) return c.get();
+  return nullptr;
+}
+
+std::string GameObject::path() const {
+  std::string out = name;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    out = t->gameObject().name + "/" + out;
+  return out;
+}
+
+GameObject* GameObject::findChild(std::string_view childPath) const {
+  Transform* t = transform_.find(childPath);
+  return t ? &t->gameObject() : nullptr;
+}
+
+void destroy(GameObject* object) {
+  if (object) object->engine().destroy(object);
+}
+
+}  // namespace engine
