@@ -1,1 +1,41 @@
-int main() { return 0; }
+// pawprint: the desktop game, the headless play-script runner and the scene validator.
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/desktop.h"
+#include "app/play_script.h"
+#include "app/validate.h"
+#include "engine/core/log.h"
+
+int main(int argc, char** argv) {
+  app::CommandLine options;
+  std::string error;
+  if (!app::parseCommandLine(argc, argv, options, error)) {
+    std::cerr << "pawprint: " << error << "\n" << app::usage();
+    return 2;
+  }
+  if (options.scenesFolder.empty()) options.scenesFolder = PAWPRINT_SOURCE_DIR "/scenes";
+  if (options.hasWindowSupport) return app::desktopAvailable() ? 0 : 1;
+
+  if (options.command == "validate")
+    return app::validateScenes(options.scenesFolder, std::cout) == 0 ? 0 : 1;
+
+  if (options.command == "play") {
+    app::RunnerSettings settings;
+    settings.scenesFolder = options.scenesFolder;
+    settings.firstScene = options.firstScene;
+    settings.dataFolder = options.dataFolder;
+    settings.seed = options.seed;
+    settings.verbose = options.verbose;
+    if (options.verbose) engine::Log::instance().setEcho(true, engine::LogLevel::Info);
+    int passed = 0, failed = 0;
+    for (const auto& file : options.files) {
+      app::ScriptRunner runner(settings, std::cout);
+      if (runner.runFile(file)) ++passed;
+      else ++failed;
+    }
+    std::cout << passed << " passed, " << failed << " failed\n";
+    return failed == 0 ? 0 : 1;
+  }
+  return app::runDesktop(options);
+}

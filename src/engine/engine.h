@@ -19,6 +19,7 @@
 #include "engine/object/game_object.h"
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/asset_catalog.h"
+#include "engine/scene/object_pools.h"
 #include "engine/scene/object_template.h"
 #include "engine/scene/scene.h"
 

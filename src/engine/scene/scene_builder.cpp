@@ -71,6 +71,12 @@ class BuildContext : public DecodeContext {
   std::string templateRootName_;
 };
 
+std::string rootName(const nlohmann::json& description) {
+  if (description.is_object() && description.contains("name") && description["name"].is_string())
+    return description["name"].get<std::string>();
+  return "GameObject";
+}
+
 const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",
                                            "active",     "position", "rotation",
                                            "scale",      "components", "children",
@@ -105,7 +111,10 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& description, const s
   doc->file = file;
   Document& ref = *doc;
   documents_.push_back(std::move(doc));
+  // A template's own paths start at its root's name, whatever the instance is called.
+  ref.templateRootName = rootName(description);
   GameObject* root = build(description, nullptr, ref, "", 0);
+  ref.templateRoot = root;
   if (root) roots_.push_back(root);
   decodeAll();
   return errors_.empty() ? root : nullptr;
@@ -146,8 +155,7 @@ GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* p
     std::vector<std::string> faults;
     const ObjectTemplate* objectTemplate = engine_.findTemplate(templateName, &faults);
     if (!objectTemplate) {
-      fail("no usable template \"" + templateName + "\"");
-      for (auto& f : faults) errors_.push_back(f);
+      fail("no usable template \"" + templateName + "\"" + (faults.empty() ? "" : ": " + faults[0]));
       return nullptr;
     }
     // The template's own paths resolve inside the instance.
@@ -155,7 +163,7 @@ GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* p
     templateDocument->file = objectTemplate->file;
     Document& inner = *templateDocument;
     documents_.push_back(std::move(templateDocument));
-    inner.templateRootName = objectTemplate->data.value("name", std::string("GameObject"));
+    inner.templateRootName = rootName(objectTemplate->data);
     object = build(objectTemplate->data, parent, inner, "", depth + 1);
     if (!object) return nullptr;
     inner.templateRoot = object;

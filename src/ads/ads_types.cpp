@@ -1,0 +1,8 @@
+#include "engine/registry/type_builder.h"
+
+namespace ads {
+
+// Registers this folder's component and data types with the engine.
+void registerAdsTypes(engine::Registry&) {}
+
+}  // namespace ads

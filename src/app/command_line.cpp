@@ -1,0 +1,95 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+namespace app {
+
+std::string usage() {
+  return "usage:\n"
+         "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes DIR]\n"
+         "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS [--script FILE]]\n"
+         "  pawprint play [--scenes DIR] [--seed N] [--data-dir DIR] [--first-scene NAME] [--verbose] FILE...\n"
+         "  pawprint validate [--scenes DIR]\n";
+}
+
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
+  int i = 1;
+  if (i < argc && (std::string(argv[i]) == "play" || std::string(argv[i]) == "validate")) {
+    out.command = argv[i];
+    ++i;
+  }
+  auto value = [&](const std::string& flag, std::string& into) {
+    if (i + 1 >= argc) {
+      error = flag + " needs a value";
+      return false;
+    }
+    into = argv[++i];
+    return true;
+  };
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string v;
+    if (arg == "--scenes") {
+      if (!value(arg, out.scenesFolder)) return false;
+    } else if (arg == "--profile") {
+      if (!value(arg, out.profile)) return false;
+    } else if (arg == "--data-dir") {
+      if (!value(arg, out.dataFolder)) return false;
+    } else if (arg == "--first-scene") {
+      if (!value(arg, out.firstScene)) return false;
+    } else if (arg == "--seed") {
+      if (!value(arg, v)) return false;
+      char* end = nullptr;
+      out.seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end || v[0] == '-') {
+        error = "--seed needs a whole number, got \"" + v + "\"";
+        return false;
+      }
+      out.seedGiven = true;
+    } else if (arg == "--window") {
+      if (!value(arg, v)) return false;
+      int w = 0, h = 0;
+      char x = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 320 || h < 240 ||
+          w > 8192 || h > 8192) {
+        error = "--window needs WIDTHxHEIGHT (320x240 to 8192x8192), got \"" + v + "\"";
+        return false;
+      }
+      out.windowWidth = w;
+      out.windowHeight = h;
+    } else if (arg == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (arg == "--screenshot") {
+      if (!value(arg, out.screenshot)) return false;
+    } else if (arg == "--after") {
+      if (!value(arg, v)) return false;
+      char* end = nullptr;
+      out.screenshotAfter = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || out.screenshotAfter < 0) {
+        error = "--after needs a number of seconds, got \"" + v + "\"";
+        return false;
+      }
+    } else if (arg == "--script") {
+      if (!value(arg, out.script)) return false;
+    } else if (arg == "--verbose") {
+      out.verbose = true;
+    } else if (arg == "--has-window-support") {
+      out.hasWindowSupport = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      error = "unknown flag \"" + arg + "\"";
+      return false;
+    } else if (out.command == "play") {
+      out.files.push_back(arg);
+    } else {
+      error = "unexpected argument \"" + arg + "\"";
+      return false;
+    }
+  }
+  if (out.command == "play" && out.files.empty()) {
+    error = "play needs at least one script file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of `pawprint`: the game (default), `play FILE...`, `validate`.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  std::string command = "game";  // game | play | validate
+  std::string scenesFolder;
+  std::string profile = "default";
+  std::string dataFolder;  // overrides the profile folder
+  std::string firstScene = "MainMenu";
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  bool verbose = false;
+  int windowWidth = 1280, windowHeight = 720;
+  bool fullscreen = false;
+  std::string screenshot;  // render a frame to this PNG and quit
+  double screenshotAfter = 1.0;
+  std::string script;      // drive the desktop game with a play script
+  bool hasWindowSupport = false;
+  std::vector<std::string> files;
+};
+
+// False with `error` naming the flag at fault.
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
+std::string usage();
+
+}  // namespace app

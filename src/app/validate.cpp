@@ -1,0 +1,51 @@
+#include "app/validate.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/game.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+int validateScenes(const std::string& scenesFolder, std::ostream& out) {
+  namespace fs = std::filesystem;
+  engine::Log::instance().clear();
+  GameSettings settings;
+  settings.scenesFolder = scenesFolder;
+  Game game(settings, nullptr);
+  int faults = 0;
+  for (const auto& line : engine::Log::instance().lines())
+    if (line.level == engine::LogLevel::Error) {
+      out << line.text << "\n";
+      ++faults;
+    }
+  auto stems = [&](const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+      for (auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  int checked = 0;
+  for (const auto& name : stems(scenesFolder)) {
+    ++checked;
+    for (const auto& fault : game.engine().validateScene(name)) {
+      out << fault << "\n";
+      ++faults;
+    }
+  }
+  for (const auto& name : stems(fs::path(scenesFolder) / "templates")) {
+    ++checked;
+    for (const auto& fault : game.engine().validateTemplate(name)) {
+      out << fault << "\n";
+      ++faults;
+    }
+  }
+  out << checked << " files checked, " << faults << " fault(s)\n";
+  return faults;
+}
+
+}  // namespace app

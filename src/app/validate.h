@@ -1,0 +1,11 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+namespace app {
+
+// Checks every scene, template and asset file of `scenesFolder`; prints each fault and returns
+// the number of faults.
+int validateScenes(const std::string& scenesFolder, std::ostream& out);
+
+}  // namespace app

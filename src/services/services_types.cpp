@@ -1,0 +1,8 @@
+#include "engine/registry/type_builder.h"
+
+namespace services {
+
+// Registers this folder's component and data types with the engine.
+void registerServicesTypes(engine::Registry&) {}
+
+}  // namespace services

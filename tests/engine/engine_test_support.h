@@ -1,0 +1,82 @@
+#pragma once
+// Shared pieces of the engine tests: a component that records its callbacks, and an engine on a
+// virtual clock over the fixture scenes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/registry/type_builder.h"
+#include "engine/scene/scene_event.h"
+
+namespace engine::testing {
+
+inline std::vector<std::string>& journal() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class Recorder : public Component {
+ public:
+  std::string label = "?";
+  int count = 0;
+  SceneEvent onPoke;
+  GameObject* buddy = nullptr;
+  void note(const std::string& what) { journal().push_back(label + "." + what); }
+  void onCreated() override { note("created"); }
+  void onActive() override { note("active"); }
+  void onFirstFrame() override { note("first"); }
+  void onFrame() override { if (logFrames) note("frame"); }
+  void onLateFrame() override { if (logFrames) note("late"); }
+  void onInactive() override { note("inactive"); }
+  void onDestroyed() override { note("destroyed"); }
+  void onFocus(bool focus) override { note(focus ? "focus" : "blur"); }
+  void Poke() { note("poke"); }
+  void Add(int n) { count += n; note("add" + std::to_string(n)); }
+  void Say(std::string text) { note("say:" + text); }
+  void Toggle(bool on) { note(on ? "on" : "off"); }
+  static inline bool logFrames = false;
+};
+
+inline void registerTestTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Registry::global()
+      .component<Recorder>("Recorder")
+      .field("label", &Recorder::label)
+      .field("count", &Recorder::count)
+      .field("onPoke", &Recorder::onPoke)
+      .field("buddy", &Recorder::buddy)
+      .op("Poke", &Recorder::Poke)
+      .op("Add", &Recorder::Add)
+      .op("Say", &Recorder::Say)
+      .op("Toggle", &Recorder::Toggle);
+}
+
+inline std::string fixtureScenes() { return std::string(PAWPRINT_SOURCE_DIR) + "/tests/engine/fixtures/scenes"; }
+
+struct TestEngine {
+  VirtualClock clock;
+  std::unique_ptr<Engine> engine;
+  explicit TestEngine(std::string scenes = fixtureScenes()) {
+    registerTestTypes();
+    EngineOptions options;
+    options.scenesFolder = std::move(scenes);
+    options.clock = &clock;
+    engine = std::make_unique<Engine>(options);
+    journal().clear();
+  }
+  void frame(double seconds = 1.0 / 60.0) {
+    clock.advance(seconds);
+    engine->step();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  Engine* operator->() { return engine.get(); }
+};
+
+}  // namespace engine::testing
