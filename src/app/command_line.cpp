@@ -9,7 +9,8 @@ std::string usage() {
          "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes DIR]\n"
          "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS [--script FILE]]\n"
          "  pawprint play [--scenes DIR] [--seed N] [--data-dir DIR] [--first-scene NAME] [--verbose] FILE...\n"
-         "  pawprint validate [--scenes DIR]\n";
+         "  pawprint validate [--scenes DIR]\n"
+         "  pawprint levels verify|solve N [--scenes DIR]\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -17,6 +18,16 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   if (i < argc && (std::string(argv[i]) == "play" || std::string(argv[i]) == "validate")) {
     out.command = argv[i];
     ++i;
+  }
+  if (i < argc && std::string(argv[i]) == "levels") {
+    // The level tools take their own arguments.
+    out.command = "levels";
+    for (++i; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--scenes" && i + 1 < argc) out.scenesFolder = argv[++i];
+      else out.files.push_back(arg);
+    }
+    return true;
   }
   auto value = [&](const std::string& flag, std::string& into) {
     if (i + 1 >= argc) {

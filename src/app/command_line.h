@@ -1,5 +1,5 @@
 #pragma once
-// The command line of `pawprint`: the game (default), `play FILE...`, `validate`.
+// The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 namespace app {
 
 struct CommandLine {
-  std::string command = "game";  // game | play | validate
+  std::string command = "game";  // game | play | validate | levels
   std::string scenesFolder;
   std::string profile = "default";
   std::string dataFolder;  // overrides the profile folder

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop.h"
+#include "app/levels_tool.h"
 #include "app/play_script.h"
 #include "app/validate.h"
 #include "engine/core/log.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
 
   if (options.command == "validate")
     return app::validateScenes(options.scenesFolder, std::cout) == 0 ? 0 : 1;
+
+  if (options.command == "levels") return app::runLevelsTool(options, std::cout, std::cerr);
 
   if (options.command == "play") {
     app::RunnerSettings settings;
