@@ -6,6 +6,7 @@
 namespace engine {
 
 void registerUiTypes(Registry& registry);
+void registerAnimationTypes(Registry& registry);
 
 void registerEngineTypes() {
   static bool done = false;
@@ -16,6 +17,7 @@ void registerEngineTypes() {
   TypeBuilder<GameObject>(object).opFn<bool>(
       "SetActive", [](GameObject& o, bool active) { o.setActive(active); });
   registerUiTypes(registry);
+  registerAnimationTypes(registry);
 }
 
 }  // namespace engine
