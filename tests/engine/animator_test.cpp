@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/animation/animator.h"
 #include "engine_test_support.h"
@@ -13,7 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct AnimatorTest : ::testing::Test {
-  fs::path folder = fs::temp_directory_path() / "pawprint-animator-test";
+  fs::path folder = fs::temp_directory_path() /
+                    ("pawprint-animator-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::unique_ptr<TestEngine> t;
   Animator* animator = nullptr;
   void SetUp() override {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine_test_support.h"
 
@@ -16,7 +17,7 @@ struct TempScenes {
   fs::path folder;
   TempScenes() {
     folder = fs::temp_directory_path() /
-             ("pawprint-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ("pawprint-scenes-" + std::to_string(::getpid()) +
               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder / "templates");
