@@ -62,9 +62,10 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
   entry->scheduler = this;
   entry->top.promise().entry = entry.get();
   RoutineEntry& ref = *entry;
+  const uint64_t id = ref.id;
   entries_.push_back(std::move(entry));
-  resume(ref);  // runs up to its first wait
-  return RoutineHandle(ref.id);
+  resume(ref);  // runs up to its first wait; a routine that ends at once is gone after this
+  return RoutineHandle(id);
 }
 
 void RoutineScheduler::resume(RoutineEntry& entry) {
