@@ -1,0 +1,45 @@
+#pragma once
+// The root of a UI tree and the group that fades or locks a subtree.
+#include "engine/core/math.h"
+#include "engine/object/component.h"
+
+namespace engine::ui {
+
+// The canvas covers the whole screen. Its content is laid out against a reference resolution
+// and scaled to the screen, blending between matching the width (0) and the height (1).
+// Only the top-most canvas of a tree scales and sorts; canvases nested in it are plain boxes.
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1920.0f, 1080.0f};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;  // higher draws on top and is hit first
+
+  // Canvas units to screen pixels for a screen of this size.
+  float scaleFactorFor(Vec2 screenSize) const;
+  // ... for the engine's current screen.
+  float scaleFactor() const;
+
+  void onCreated() override;
+};
+
+// Fades and locks everything below it. A group with ignoreParentGroups stops the groups above
+// from counting for its subtree.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  void setAlpha(float value) { alpha = value; }
+};
+
+// What the groups above an object (and on it) allow.
+struct GroupState {
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+GroupState groupState(const GameObject& object);
+
+}  // namespace engine::ui

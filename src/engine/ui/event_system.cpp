@@ -1,0 +1,227 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/object/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/selectable.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Direct taps use their own pointer so they never mix with a finger that is down.
+constexpr int kDirectPointer = -1000;
+
+std::vector<Ref<Component>> handlersOn(GameObject& object, bool forDrag) {
+  std::vector<Ref<Component>> out;
+  for (const auto& component : object.components()) {
+    if (!component->isActiveAndEnabled() || component->isDestroyQueued()) continue;
+    auto* handler = dynamic_cast<PointerHandler*>(component.get());
+    if (handler && (!forDrag || handler->handlesDrag())) out.emplace_back(component.get());
+  }
+  return out;
+}
+
+GameObject* handlerObject(GameObject* from, bool forDrag) {
+  for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent())
+    if (!handlersOn(t->gameObject(), forDrag).empty()) return &t->gameObject();
+  return nullptr;
+}
+
+void deliver(GameObject* object, bool forDrag, const std::function<void(PointerHandler&)>& call) {
+  if (!object) return;
+  for (auto& ref : handlersOn(*object, forDrag)) {
+    Component* component = ref.get();  // an earlier handler may have destroyed it
+    if (component && component->isActiveAndEnabled())
+      call(*dynamic_cast<PointerHandler*>(component));
+  }
+}
+
+// The control a tap on `object` means: the first Selectable from it upwards, else the first
+// object with any pointer handler.
+GameObject* controlFor(GameObject& object) {
+  for (Transform* t = &object.transform(); t; t = t->parent())
+    if (t->gameObject().getComponent<Selectable>()) return &t->gameObject();
+  return handlerObject(&object, false);
+}
+
+bool canTap(const GameObject& control) {
+  if (!control.activeInHierarchy()) return false;
+  if (control.getComponent<Selectable>()) return isInteractable(control);
+  return groupState(control).interactable;
+}
+
+}  // namespace
+
+std::vector<Canvas*> canvasesInDrawOrder(Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Canvas* canvas : engine.findAll<Canvas>())
+    if (canvas->isActiveAndEnabled() && rootCanvas(canvas->gameObject()) == canvas)
+      out.push_back(canvas);
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas) {
+  std::vector<Graphic*> out = canvas.gameObject().getComponentsInChildren<Graphic>();
+  std::erase_if(out, [](Graphic* g) { return !g->isActiveAndEnabled(); });
+  return out;
+}
+
+bool isInteractable(const GameObject& object) {
+  if (!object.activeInHierarchy()) return false;
+  for (Selectable* selectable : object.getComponents<Selectable>())
+    if (selectable->isInteractable()) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- EventSystem
+
+Graphic* EventSystem::raycast(Vec2 point) const {
+  const auto canvases = canvasesInDrawOrder(engine_);
+  for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+    const auto graphics = graphicsInDrawOrder(**canvas);
+    for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
+      if (!(*graphic)->raycastTarget) continue;
+      const GameObject& object = (*graphic)->gameObject();
+      const GroupState groups = groupState(object);
+      if (!groups.blocksRaycasts || groups.alpha <= 0.0f) continue;
+      if (screenRect(object).contains(point)) return *graphic;
+    }
+  }
+  return nullptr;
+}
+
+GameObject* EventSystem::pressedObject(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() ? nullptr : it->second.pressTarget.get();
+}
+
+void EventSystem::beginFrame() {
+  Input& input = engine_.input();
+  for (const PointerEvent& event : input.events()) {
+    switch (event.type) {
+      case PointerEvent::Type::Down: {
+        Graphic* hit = raycast(event.position);
+        pointerDown(event.pointerId, event.position, hit ? &hit->gameObject() : nullptr);
+        break;
+      }
+      case PointerEvent::Type::Drag:
+        pointerMoved(event.pointerId, event.position);
+        break;
+      case PointerEvent::Type::Up:
+        pointerUp(event.pointerId, event.position, false);
+        break;
+    }
+  }
+  // A press that began on the UI keeps the pointer the UI's until it is released.
+  input.pointerOverUi = pointers_.count(0) > 0 || raycast(input.pointerPosition()) != nullptr;
+}
+
+PointerEventData EventSystem::eventData(int pointerId, const PointerState& state,
+                                        Vec2 delta) const {
+  PointerEventData data;
+  data.pointerId = pointerId;
+  data.position = state.position;
+  data.pressPosition = state.pressPosition;
+  data.delta = delta;
+  data.dragging = state.dragging;
+  return data;
+}
+
+void EventSystem::pointerDown(int pointerId, Vec2 position, GameObject* hit) {
+  if (pointers_.count(pointerId)) pointerUp(pointerId, pointers_[pointerId].position, false);
+  if (!hit) return;  // the world's pointer
+  PointerState& state = pointers_[pointerId];
+  state.position = state.pressPosition = position;
+  state.hit = hit;
+  state.pressTarget = handlerObject(hit, false);
+  state.dragTarget = handlerObject(hit, true);
+  const PointerEventData data = eventData(pointerId, state, Vec2(0.0f));
+  deliver(state.pressTarget.get(), false, [&](PointerHandler& h) { h.onPointerDown(data); });
+}
+
+void EventSystem::pointerMoved(int pointerId, Vec2 position) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  PointerState& state = it->second;
+  const Vec2 delta = position - state.position;
+  state.position = position;
+  GameObject* dragTarget = state.dragTarget.get();
+  if (!dragTarget) return;
+  if (!state.dragging && glm::length(position - state.pressPosition) >= dragThreshold) {
+    state.dragging = true;
+    const PointerEventData data = eventData(pointerId, state, delta);
+    if (state.pressTarget.get() != dragTarget) {
+      GameObject* pressed = state.pressTarget.get();
+      state.pressTarget = nullptr;
+      state.eligibleForClick = false;
+      deliver(pressed, false, [&](PointerHandler& h) { h.onPointerUp(data); });
+    }
+    deliver(dragTarget, true, [&](PointerHandler& h) { h.onBeginDrag(data); });
+  }
+  // Handlers may have ended this pointer (a scene load); look it up again.
+  it = pointers_.find(pointerId);
+  if (it == pointers_.end() || !it->second.dragging) return;
+  const PointerEventData data = eventData(pointerId, it->second, delta);
+  deliver(it->second.dragTarget.get(), true, [&](PointerHandler& h) { h.onDrag(data); });
+}
+
+void EventSystem::pointerUp(int pointerId, Vec2 position, bool direct) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  PointerState state = it->second;
+  pointers_.erase(it);
+  const Vec2 delta = position - state.position;
+  state.position = position;
+  GameObject* pressed = state.pressTarget.get();
+  bool overPressed = direct;
+  if (!direct && pressed) {
+    Graphic* under = raycast(position);
+    overPressed = handlerObject(under ? &under->gameObject() : nullptr, false) == pressed;
+  }
+  const PointerEventData data = eventData(pointerId, state, delta);
+  deliver(pressed, false, [&](PointerHandler& h) { h.onPointerUp(data); });
+  if (state.eligibleForClick && overPressed)
+    deliver(state.pressTarget.get(), false, [&](PointerHandler& h) { h.onPointerClick(data); });
+  if (state.dragging)
+    deliver(state.dragTarget.get(), true, [&](PointerHandler& h) { h.onEndDrag(data); });
+}
+
+bool EventSystem::press(GameObject& object) {
+  GameObject* control = controlFor(object);
+  if (!control || !canTap(*control)) return false;
+  if (pointers_.count(kDirectPointer))
+    pointerUp(kDirectPointer, pointers_[kDirectPointer].position, false);
+  PointerState& state = pointers_[kDirectPointer];
+  state.position = state.pressPosition = screenRect(*control).center();
+  state.hit = &object;
+  state.pressTarget = control;
+  const PointerEventData data = eventData(kDirectPointer, state, Vec2(0.0f));
+  deliver(control, false, [&](PointerHandler& h) { h.onPointerDown(data); });
+  return true;
+}
+
+bool EventSystem::release(GameObject& object) {
+  GameObject* control = controlFor(object);
+  auto it = pointers_.find(kDirectPointer);
+  if (!control || it == pointers_.end() || it->second.pressTarget.get() != control) return false;
+  const bool tappable = canTap(*control);
+  pointerUp(kDirectPointer, it->second.position, true);
+  return tappable;
+}
+
+bool press(GameObject& control) { return control.engine().system<EventSystem>().press(control); }
+
+bool release(GameObject& control) {
+  return control.engine().system<EventSystem>().release(control);
+}
+
+bool click(GameObject& control) { return press(control) && release(control); }
+
+}  // namespace engine::ui

@@ -1,0 +1,77 @@
+#pragma once
+// Pointer input for the UI. Each frame, before any component runs, the event system takes
+// the frame's pointer events, hits the UI first (canvases by sortingOrder, then hierarchy
+// order: what draws on top is hit first), delivers down / drag / up / click to PointerHandler
+// components and tells the world, through input().pointerOverUi, to ignore the pointer.
+//
+// Hit rules: only active, enabled Graphics with raycastTarget; under a CanvasGroup that
+// blocks raycasts and whose alpha (times the groups above) is above 0. A graphic with a
+// transparent colour still blocks (the usual invisible click catcher behind a popup).
+#include <map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/engine.h"
+#include "engine/object/ref.h"
+#include "engine/ui/pointer_handler.h"
+
+namespace engine::ui {
+
+class Canvas;
+class Graphic;
+
+class EventSystem : public System {
+ public:
+  explicit EventSystem(Engine& engine) : engine_(engine) {}
+
+  // Pixels a pressed pointer moves before a drag begins.
+  float dragThreshold = 10.0f;
+
+  void beginFrame() override;
+
+  // The top-most graphic that takes the pointer at a screen point; null when none does.
+  Graphic* raycast(Vec2 screenPoint) const;
+  // The object that got the down of a pointer and has not had its up yet.
+  GameObject* pressedObject(int pointerId = 0) const;
+
+  // Direct taps (play scripts): the down / up of a pointer at the centre of `control`,
+  // through the same handlers. False when the control is inactive or not interactable.
+  bool press(GameObject& control);
+  bool release(GameObject& control);
+
+ private:
+  struct PointerState {
+    Vec2 position{0.0f};
+    Vec2 pressPosition{0.0f};
+    Ref<GameObject> hit;          // the graphic's object under the down
+    Ref<GameObject> pressTarget;  // the handler object that got the down
+    Ref<GameObject> dragTarget;
+    bool eligibleForClick = true;
+    bool dragging = false;
+  };
+
+  void pointerDown(int pointerId, Vec2 position, GameObject* hit);
+  void pointerMoved(int pointerId, Vec2 position);
+  // `direct`: a tap from press()/release(), which counts as released over its control.
+  void pointerUp(int pointerId, Vec2 position, bool direct);
+  PointerEventData eventData(int pointerId, const PointerState& state, Vec2 delta) const;
+
+  Engine& engine_;
+  std::map<int, PointerState> pointers_;
+};
+
+// Back to front: the order the renderer draws and the reverse of the hit order.
+std::vector<Canvas*> canvasesInDrawOrder(Engine& engine);
+std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas);
+
+// Active in hierarchy, with an interactable Button / Slider / Toggle, and every CanvasGroup
+// above allows interaction.
+bool isInteractable(const GameObject& object);
+
+// Taps for the play-script runner. `control` may also be a child of the control (a label).
+// press + release + the click in one go:
+bool click(GameObject& control);
+bool press(GameObject& control);
+bool release(GameObject& control);
+
+}  // namespace engine::ui
