@@ -7,6 +7,8 @@ namespace engine {
 
 void registerUiTypes(Registry& registry);
 void registerAnimationTypes(Registry& registry);
+void registerGraphicsTypes(Registry& registry);
+void registerAudioTypes(Registry& registry);
 
 void registerEngineTypes() {
   static bool done = false;
@@ -18,6 +20,8 @@ void registerEngineTypes() {
       "SetActive", [](GameObject& o, bool active) { o.setActive(active); });
   registerUiTypes(registry);
   registerAnimationTypes(registry);
+  registerGraphicsTypes(registry);
+  registerAudioTypes(registry);
 }
 
 }  // namespace engine
