@@ -16,8 +16,9 @@ namespace engine {
 
 class Registry;
 
-// Unit-sized shapes: each fills the cube -0.5..0.5 around the origin. Capsule, cylinder and cone
-// stand along +Y (the cone's tip up); the plane lies at y = 0 facing +Y.
+// Unit-sized shapes: each fills the cube -0.5..0.5 around the origin, but for the capsule, which
+// is half as wide as it is tall. Capsule, cylinder and cone stand along +Y (the cone's tip up);
+// the plane lies at y = 0 facing +Y.
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, RoundedBox };
 
 struct MeshPart {
