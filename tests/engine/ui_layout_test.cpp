@@ -1,6 +1,8 @@
 // Where UI boxes land on the screen: anchors, pivot, sizes and the canvas scaling.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -49,6 +51,7 @@ struct LayoutCase {
   BoxSpec box;
   Rect expected;
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
