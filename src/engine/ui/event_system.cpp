@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/object/game_object.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -81,6 +82,12 @@ bool isInteractable(const GameObject& object) {
 }
 
 // ---------------------------------------------------------------- EventSystem
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+  // Made now, with the UI, rather than by the first tween a tap starts: the engine's system
+  // list must not grow while the engine walks it (this event system's beginFrame).
+  engine.system<tween::TweenSystem>();
+}
 
 Graphic* EventSystem::raycast(Vec2 point) const {
   const auto canvases = canvasesInDrawOrder(engine_);

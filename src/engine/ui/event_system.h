@@ -22,7 +22,7 @@ class Graphic;
 
 class EventSystem : public System {
  public:
-  explicit EventSystem(Engine& engine) : engine_(engine) {}
+  explicit EventSystem(Engine& engine);
 
   // Pixels a pressed pointer moves before a drag begins.
   float dragThreshold = 10.0f;
