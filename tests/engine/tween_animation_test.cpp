@@ -138,6 +138,32 @@ TEST_F(MenuTest, DestroyingTheAnimationStopsItsTween) {
   EXPECT_EQ(tween::play(engine(), "bob"), 0);
 }
 
+TEST(TweenAnimationData, AnimatesItsTargetAndNotItselfOnceTheTargetIsGone) {
+  TempScenes scenes;
+  ASSERT_FALSE(scenes.folder.empty());
+  scenes.write("Shake", R"({"objects": [
+      {"name": "Board"},
+      {"name": "Director", "components": [
+         {"type": "TweenAnimation", "id": "shake", "target": "Board", "tweenType": "ShakePosition",
+          "to": [0.5], "duration": 0.5, "autoplay": false}]}]})");
+  TestEngine t(scenes.folder);
+  ASSERT_TRUE(t->loadSceneNow("Shake"));
+  GameObject* board = t->findByPath("Board");
+  GameObject* director = t->findByPath("Director");
+  EXPECT_EQ(tween::restart(*t.engine, "shake"), 1);
+  t.frame(0.1);
+  EXPECT_NE(board->transform().localPosition, Vec3(0.0f));
+
+  Log::instance().clear();
+  t->destroy(board);
+  t.frame(0.1);
+  tween::restart(*t.engine, "shake");
+  t.frame(0.1);
+  EXPECT_EQ(director->transform().localPosition, Vec3(0.0f));
+  EXPECT_TRUE(
+      Log::instance().contains("TweenAnimation at Director: its target has been destroyed"));
+}
+
 struct FaultCase {
   const char* name;
   const char* components;  // of Canvas/Thing

@@ -155,9 +155,9 @@ void write(GameObject& o, TweenType type, const Vec4& v) {
 
 // ---------------------------------------------------------------- TweenAnimation
 
-GameObject& TweenAnimation::targetObject() const {
-  GameObject* chosen = target.get();
-  return chosen ? *chosen : gameObject();
+GameObject* TweenAnimation::targetObject() const {
+  if (GameObject* chosen = target.get()) return chosen;
+  return hadTarget_ ? nullptr : &gameObject();
 }
 
 std::string TweenAnimation::fault() const {
@@ -173,7 +173,8 @@ std::string TweenAnimation::fault() const {
     if (isPunchOrShake(tweenType)) return "from: " + typeName + " starts from the current value";
     if (std::string f = expand(from, tweenType, "from", scratch); !f.empty()) return f;
   }
-  GameObject& object = targetObject();
+  if (!targetObject()) return "its target has been destroyed";
+  GameObject& object = *targetObject();
   const std::string where = "target \"" + object.path() + "\"";
   switch (tweenType) {
     case TweenType::Fade:
@@ -193,12 +194,13 @@ std::string TweenAnimation::fault() const {
 }
 
 bool TweenAnimation::start() {
+  hadTarget_ = hadTarget_ || target.get() != nullptr;
   if (const std::string problem = fault(); !problem.empty()) {
     if (!faultLogged_) logError("TweenAnimation at " + gameObject().path() + ": " + problem);
     faultLogged_ = true;
     return false;
   }
-  GameObject& object = targetObject();
+  GameObject& object = *targetObject();
   Transform& t = object.transform();
   if (!hasSnapshot_) {
     snapshot_ = read(object, tweenType);
@@ -276,13 +278,15 @@ void TweenAnimation::play() {
 
 void TweenAnimation::restart() {
   tween_.kill();
-  if (hasSnapshot_ && fault().empty()) write(targetObject(), tweenType, snapshot_);
+  if (hasSnapshot_ && fault().empty()) write(*targetObject(), tweenType, snapshot_);
   start();
 }
 
 void TweenAnimation::pause() { tween_.pause(); }
 void TweenAnimation::kill() { tween_.kill(); }
 void TweenAnimation::complete() { tween_.complete(); }
+
+void TweenAnimation::onCreated() { hadTarget_ = target.get() != nullptr; }
 
 void TweenAnimation::onFirstFrame() {
   if (autoplay) play();

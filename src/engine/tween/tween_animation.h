@@ -70,17 +70,20 @@ class TweenAnimation : public Component {
   // What is wrong with the data; empty when it can play.
   std::string fault() const;
 
+  void onCreated() override;
   void onFirstFrame() override;
   void onDestroyed() override;
 
  private:
-  GameObject& targetObject() const;
+  // The object animated; null when the target it was given has been destroyed.
+  GameObject* targetObject() const;
   bool start();
 
   Tween tween_;
   bool hasSnapshot_ = false;
   Vec4 snapshot_{0.0f};
   bool faultLogged_ = false;
+  bool hadTarget_ = false;  // a target was given (so a missing one is gone, not "this object")
 };
 
 // Every active TweenAnimation with this id, and plain tweens given this id with setId.
