@@ -1,8 +1,9 @@
+#include "ads/trovix.h"
 #include "engine/registry/type_builder.h"
 
 namespace ads {
 
 // Registers this folder's component and data types with the engine.
-void registerAdsTypes(engine::Registry&) {}
+void registerAdsTypes(engine::Registry& registry) { registerTrovixTypes(registry); }
 
 }  // namespace ads

@@ -1,0 +1,244 @@
+#pragma once
+// Trovix, the in-house ad-mediation layer, as the game sees it: one persistent object in the
+// start-up scene whose facade the menus and levels call for banners, interstitials, rewarded
+// videos, analytics events and the review prompt.
+//
+// This is the facade only. No ad network stands behind it yet, so no ad is ever shown and no
+// reward is ever granted: show calls record their placement and refuse, rewarded calls report
+// "not available" through their failure callback, availability queries answer false.
+//
+// Game code never calls a Trovix directly; it goes through withTrovix(), which skips the call
+// when no Trovix object is loaded, so every scene also runs on its own.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/object/component.h"
+#include "engine/object/game_object.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class Registry;
+}
+
+namespace ads {
+
+// AdMob's banner positions.
+enum class AdmobAdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+
+// AppLovin MAX's banner positions and ad-view (MREC) positions; the two lists are the same.
+enum class MaxBannerPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Centered,
+  CenterLeft,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
+};
+enum class MaxAdViewPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Centered,
+  CenterLeft,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
+};
+
+// AdMob's banner size in density-independent pixels.
+struct AdmobAdSize {
+  int width = 320;
+  int height = 50;
+  static AdmobAdSize Banner() { return {320, 50}; }
+  static AdmobAdSize MediumRectangle() { return {300, 250}; }
+  bool operator==(const AdmobAdSize&) const = default;
+};
+
+// Analytics vocabulary sent by name with level progression.
+enum class LevelStatus { LevelStart, LevelFailed, LevelComplete, LevelSkip };
+enum class LevelType { Classic, Boss, Multiplayer, Challenge };
+enum class LevelFailReason { NotApplicable, OutOfTime, OutOfMoves, Collided };
+
+// A call without arguments and without result; may be empty.
+using Callback = std::function<void()>;
+// A remote-configuration default as the game registers it.
+using RemoteValue = std::variant<bool, int64_t, double, std::string>;
+using RemoteDefaults = std::map<std::string, RemoteValue>;
+
+class Trovix : public engine::Component {
+ public:
+  // The live Trovix: the registered one, else the first live one among the loaded scenes
+  // (which is then registered and kept across scene loads). Null when none is loaded.
+  static Trovix* Instance();
+
+  // Settings and state, in the order the ad layer keeps them.
+  std::string sdkVersion = "Trovix_2_6";
+  std::string SplashSceneName;
+  std::string MainMenuSceneName;
+  bool GetValuesFromFirebase = true;
+  bool EnableLogs = true;
+  bool DoubleBannerAds = false;
+  bool EnableOpenAds = true;
+  bool EnableNoInternetCheck = false;
+  std::string Placeholder_Banner = "default";
+  std::string Placeholder_BigBanner = "default";
+  std::string Placeholder_RVInter = "default";
+  std::string Placeholder_Inter = "default";
+  std::string Placeholder_RV = "default";
+  std::string Placeholder_OpenAd = "default";
+  bool EnableBannerOnInit = false;
+  bool _collapseableBanner = false;
+  bool _adaptiveBanner = false;
+  bool isChildDirected = false;
+  std::string AdmobOpenAdID;
+  std::string AdmobBannerID;
+  std::string AdmobBigBannerID;
+  std::string AdmobInterID;
+  std::string AdmobRVideoID;
+  std::string AdmobRVInterID;
+  std::string ApplovinSDKKey;  // a secret: set in scene data, never logged
+  std::string ApplovinOpenAdID;
+  std::string ApplovinBannerUnitID;
+  std::string ApplovinBigBannerUnitID;
+  std::string ApplovoinInterestitialUnitID;
+  std::string ApplovoinRewardedVideoUnitID;
+  bool areIntertitialsAdmob = false;
+  bool areRewardedAdmob = false;
+  bool isBannerClicked = false;
+  engine::GameObject* OpenAdBG = nullptr;
+  engine::GameObject* RateUsDialog = nullptr;
+  engine::GameObject* NoInternetDialog = nullptr;
+  bool AdShowingAtTheMoment = false;
+  bool EnableQualityControl = false;
+  std::string currentActiveSceneName;
+  int64_t lastAdShownTime = 0;  // UTC milliseconds: the full-screen ad clock
+  int adTimerInter = 0;
+  bool enableFirebaseLogs = true;
+  bool AdsSDKInitialized = false;
+  int UserReviewLevelNo = 3;
+  bool isBannerAdmob = false;
+  bool isBannerAdaptive = true;
+  bool isBannerCollapseable = false;
+  bool bannerCalledBeforeInit = false;
+  bool isRVInterAdmob = false;
+  bool bannerHideCallSent = false;
+  bool bigBannerHideCallSent = false;
+  bool bannerBeingShown = false;
+  bool BigbannerBeingShown = false;
+  bool isOpenAdsAdmob = false;
+  bool ShowMultipleOpenAds = false;
+  float maxWaitToShowOpenAd = 10;
+  bool isTestModeEnabled = true;
+  bool OpenAdCheck_BannerBeingShown = false;
+  bool OpenAdCheck_BigBannerBeingShown = false;
+  bool EnableForceUpdate = false;
+  bool SDKInitCallSent = false;
+  bool logOnce = true;
+  Callback SDKInitSuccessCallback;
+  bool StartFirebaseInitialization = false;
+  bool runOnce = false;
+  bool flg_openGoogleReviewDialog = false;
+  bool pauseOpenAds = false;
+  engine::GameObject* RVInterObj = nullptr;
+
+  // The standard-banner placement the last initTrovix stored.
+  AdmobAdPosition admobBannerPosition = AdmobAdPosition::Top;
+  MaxBannerPosition maxBannerPosition = MaxBannerPosition::TopCenter;
+  AdmobAdSize admobBannerSize = AdmobAdSize::Banner();
+
+  // Opening the ad layer and configuration.
+  void initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
+                  bool isDefaultBannerAdaptive);
+  bool isSDKInitialized() const { return AdsSDKInitialized; }
+  void setSDKInitCallback(Callback _sdkInitCallBack);
+  void setFirebaseRemoteFuntionsForGameLogic(
+      std::function<void(RemoteDefaults&)> _customRemoteValuesFuntion,
+      Callback PullGameLogicRemoteFuntion);
+  void StartFirebaseInitializations();
+  void enabelRVInterAds();
+  int getSessionNumber() const;
+  void log(const std::string& msg);
+  void LogException(const std::exception* e, const std::optional<std::string>& msg);
+
+  // Showing and hiding.
+  void ShowBanner(const std::string& BannerAdPlaceholderName, AdmobAdSize AdmobAdsize,
+                  AdmobAdPosition AdmobAdPosition, MaxBannerPosition bannerPosition,
+                  bool collapsableBanner, bool adaptiveBanner);
+  void showBigBanner(const std::string& BannerAdPlaceholderName, AdmobAdPosition AdmobAdPosition,
+                     MaxAdViewPosition bannerPosition);
+  void hideBanner();
+  void hideBigBanner();
+  bool canShowDoubleBanners() const { return DoubleBannerAds; }
+  // True when an interstitial show was started.
+  bool ShowInterestitial(const std::string& placeHolderName, Callback interAdClosed);
+  void showRewardedVideoAds(const std::string& placeHolderName, Callback rewardedAdCompleted,
+                            Callback rewardedFailedCallback);
+  void showRVInter(const std::string& placeHolderName, Callback rewardedAdCompleted,
+                   Callback rewardedFailedCallback);
+  bool isRewardedVideoAvailable();
+  bool isInterestitialAvailable();
+  bool isRewardedInterestitialAvailble();
+  bool canShowInterBecauseOfTimeCheck();
+  bool isInternetAvailable();
+
+  // App-open control.
+  void pauseOpenAdsTemporarily();
+  void enableOpenAdsWhichWereTemporarilyPaused();
+  bool isOpenAdsPaused() const { return pauseOpenAds; }
+
+  // Remote configuration pass-throughs.
+  int64_t getRemoteLong(const std::string& key, int64_t DefaultValue);
+  bool getRemoteValuebool(const std::string& key, bool DefaultValue);
+  double getValueDouble(const std::string& key, double DefaultValue);
+  std::string getValueString(const std::string& key, const std::string& DefaultValue);
+
+  // Analytics pass-throughs.
+  void logEvent(const std::string& eventName);
+  void logEventWithStringValueParameter(const std::string& eventName,
+                                        const std::string& parameterName,
+                                        const std::string& parameterValue);
+  void logEventWithIntValueParameter(const std::string& eventName, const std::string& parameterName,
+                                     int parameterValue);
+  void logLevelProgression(LevelStatus levelStatus, LevelType levelType, int LevelNumber,
+                           LevelFailReason levelFailReason);
+
+  // Review prompt and in-app update.
+  bool ShowRateUsDialog(int currentGameLevel);
+  void openReviewDialogByGoogle();
+  void setUserReviewValue(int value);
+  int getUserReviewValue() const;
+  void startCheckingForAnUpdate();
+
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  static engine::Ref<Trovix>& registered();
+  engine::RoutineHandle openAdsRelease_;
+};
+
+// Runs `call` with the live Trovix; skipped when none is loaded.
+template <class F>
+void withTrovix(F&& call) {
+  if (Trovix* trovix = Trovix::Instance()) call(*trovix);
+}
+
+// The same for calls with a result: `absent` when no Trovix is loaded.
+template <class R, class F>
+R withTrovix(R absent, F&& call) {
+  if (Trovix* trovix = Trovix::Instance()) return call(*trovix);
+  return absent;
+}
+
+void registerTrovixTypes(engine::Registry& registry);
+
+}  // namespace ads

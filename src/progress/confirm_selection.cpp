@@ -1,0 +1,53 @@
+#include "progress/confirm_selection.h"
+
+#include "engine/engine.h"
+#include "engine/registry/registry.h"
+#include "engine/scene/scene_event.h"
+#include "progress/menu_support.h"
+
+namespace progress {
+
+namespace {
+constexpr double kLeaveDelay = 1.0;
+}
+
+engine::Ref<Confirm_Selection>& Confirm_Selection::registered() {
+  static engine::Ref<Confirm_Selection> live;
+  return live;
+}
+
+Confirm_Selection* Confirm_Selection::_instance() {
+  auto& live = registered();
+  if (!live) {
+    if (auto* engine = engine::Engine::current()) live = engine->findFirst<Confirm_Selection>();
+  }
+  return live.get();
+}
+
+void Confirm_Selection::onCreated() { registered() = this; }
+
+void Confirm_Selection::LoadScene(std::string scene) {
+  startRoutine(LoadSceneAfterDelay(std::move(scene)));
+}
+
+engine::Routine Confirm_Selection::LoadSceneAfterDelay(std::string scene) {
+  setActive(loading, true);
+  setActive(catModel, false);
+  co_await engine::wait(kLeaveDelay);
+  engine().loadScene(scene);
+}
+
+void Confirm_Selection::BackButton() { engine().loadScene("CharacterSelection"); }
+
+void Confirm_Selection::Reset_Button() {
+  // The cat model dresses itself through its CatSkinManager; called by name so the accessory
+  // scene also works on a model that has none.
+  if (!catModel) return;
+  const engine::TypeInfo* skins = engine::Registry::global().find("CatSkinManager");
+  if (!skins) return;
+  const engine::OperationInfo* reset = skins->findOperation("Reset_Button");
+  engine::Component* manager = catModel->getComponent(*skins);
+  if (reset && manager) engine::invokeOperation(catModel, manager, *reset, {});
+}
+
+}  // namespace progress
