@@ -23,7 +23,7 @@ test: build
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap
-	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPAWPRINT_SANITIZE=ON $(CMAKE_ARGS) > /dev/null
+	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPAWPRINT_SANITIZE=ON -DPAWPRINT_BENCH=OFF $(CMAKE_ARGS) > /dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|play'
