@@ -23,7 +23,11 @@ float Canvas::scaleFactorFor(Vec2 screenSize) const {
 
 float Canvas::scaleFactor() const { return scaleFactorFor(engine().input().screenSize); }
 
-void Canvas::onCreated() { engine().system<EventSystem>(); }
+void Canvas::onActive() { engine().system<EventSystem>().addCanvas(*this); }
+
+void Canvas::onInactive() {
+  if (EventSystem* events = engine().findSystem<EventSystem>()) events->removeCanvas(*this);
+}
 
 GroupState groupState(const GameObject& object) {
   GroupState state;
@@ -39,6 +43,23 @@ GroupState groupState(const GameObject& object) {
     if (stop) break;
   }
   return state;
+}
+
+GroupState applyGroups(GroupState above, const GameObject& object) {
+  // Walks the component list directly: this runs for every object of every hit test.
+  const auto& components = object.components();
+  for (const auto& component : components)
+    if (auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+        group && group->enabled() && !group->isDestroyQueued() && group->ignoreParentGroups)
+      above = GroupState{};
+  for (const auto& component : components) {
+    auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+    if (!group || !group->enabled() || group->isDestroyQueued()) continue;
+    above.alpha *= group->alpha;
+    above.interactable = above.interactable && group->interactable;
+    above.blocksRaycasts = above.blocksRaycasts && group->blocksRaycasts;
+  }
+  return above;
 }
 
 }  // namespace engine::ui

@@ -8,6 +8,7 @@ namespace engine::ui {
 // The canvas covers the whole screen. Its content is laid out against a reference resolution
 // and scaled to the screen, blending between matching the width (0) and the height (1).
 // Only the top-most canvas of a tree scales and sorts; canvases nested in it are plain boxes.
+// Canvases of the same sortingOrder stack in the order they became active (the latest on top).
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1920.0f, 1080.0f};
@@ -19,7 +20,8 @@ class Canvas : public Component {
   // ... for the engine's current screen.
   float scaleFactor() const;
 
-  void onCreated() override;
+  void onActive() override;
+  void onInactive() override;
 };
 
 // Fades and locks everything below it. A group with ignoreParentGroups stops the groups above
@@ -41,5 +43,7 @@ struct GroupState {
   bool blocksRaycasts = true;
 };
 GroupState groupState(const GameObject& object);
+// One step down a tree: the state below `object` given the state above it.
+GroupState applyGroups(GroupState above, const GameObject& object);
 
 }  // namespace engine::ui

@@ -59,10 +59,13 @@ bool canTap(const GameObject& control) {
 }  // namespace
 
 std::vector<Canvas*> canvasesInDrawOrder(Engine& engine) {
-  std::vector<Canvas*> out;
-  for (Canvas* canvas : engine.findAll<Canvas>())
-    if (canvas->isActiveAndEnabled() && rootCanvas(canvas->gameObject()) == canvas)
-      out.push_back(canvas);
+  // The event system's list rather than a search of the whole world, which may be large.
+  EventSystem* events = engine.findSystem<EventSystem>();
+  std::vector<Canvas*> out = events ? events->canvases() : std::vector<Canvas*>{};
+  std::erase_if(out, [](Canvas* canvas) {
+    return !canvas->isActiveAndEnabled() || canvas->isDestroyQueued() ||
+           rootCanvas(canvas->gameObject()) != canvas;
+  });
   std::stable_sort(out.begin(), out.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
@@ -92,14 +95,30 @@ EventSystem::EventSystem(Engine& engine) : engine_(engine) {
 Graphic* EventSystem::raycast(Vec2 point) const {
   const auto canvases = canvasesInDrawOrder(engine_);
   for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
-    const auto graphics = graphicsInDrawOrder(**canvas);
-    for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
-      if (!(*graphic)->raycastTarget) continue;
-      const GameObject& object = (*graphic)->gameObject();
-      const GroupState groups = groupState(object);
-      if (!groups.blocksRaycasts || groups.alpha <= 0.0f) continue;
-      if (screenRect(object).contains(point)) return *graphic;
-    }
+    const GameObject& top = (*canvas)->gameObject();
+    if (Graphic* hit = hitInTree(top, rootBox(top), groupState(top), point)) return hit;
+  }
+  return nullptr;
+}
+
+// Reverse draw order (later children first, then the object's own graphics), one layout and
+// group step per object.
+Graphic* EventSystem::hitInTree(const GameObject& object, const LayoutBox& box,
+                                const GroupState& groups, Vec2 point) const {
+  const auto& children = object.transform().children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    const GameObject& below = (*child)->gameObject();
+    if (!below.activeSelf() || below.isDestroyQueued()) continue;
+    if (Graphic* hit = hitInTree(below, childBox(box, below), applyGroups(groups, below), point))
+      return hit;
+  }
+  if (!groups.blocksRaycasts || groups.alpha <= 0.0f) return nullptr;
+  const auto& components = object.components();
+  for (auto c = components.rbegin(); c != components.rend(); ++c) {
+    auto* graphic = dynamic_cast<Graphic*>(c->get());
+    if (graphic && graphic->raycastTarget && graphic->isActiveAndEnabled() &&
+        !graphic->isDestroyQueued() && box.screen().contains(point))
+      return graphic;
   }
   return nullptr;
 }
@@ -221,6 +240,22 @@ bool EventSystem::release(GameObject& object) {
   const bool tappable = canTap(*control);
   pointerUp(kDirectPointer, it->second.position, true);
   return tappable;
+}
+
+void EventSystem::addCanvas(Canvas& canvas) {
+  removeCanvas(canvas);
+  canvases_.emplace_back(&canvas);
+}
+
+void EventSystem::removeCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& ref) { return !ref || ref.get() == &canvas; });
+}
+
+std::vector<Canvas*> EventSystem::canvases() const {
+  std::vector<Canvas*> out;
+  for (const Ref<Canvas>& ref : canvases_)
+    if (Canvas* canvas = ref.get()) out.push_back(canvas);
+  return out;
 }
 
 bool press(GameObject& control) { return control.engine().system<EventSystem>().press(control); }

@@ -13,11 +13,12 @@
 #include "engine/core/math.h"
 #include "engine/engine.h"
 #include "engine/object/ref.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine::ui {
 
-class Canvas;
 class Graphic;
 
 class EventSystem : public System {
@@ -39,6 +40,11 @@ class EventSystem : public System {
   bool press(GameObject& control);
   bool release(GameObject& control);
 
+  // Active canvases, in the order they became active (kept by Canvas itself).
+  void addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+  std::vector<Canvas*> canvases() const;
+
  private:
   struct PointerState {
     Vec2 position{0.0f};
@@ -55,9 +61,12 @@ class EventSystem : public System {
   // `direct`: a tap from press()/release(), which counts as released over its control.
   void pointerUp(int pointerId, Vec2 position, bool direct);
   PointerEventData eventData(int pointerId, const PointerState& state, Vec2 delta) const;
+  Graphic* hitInTree(const GameObject& object, const LayoutBox& box, const GroupState& groups,
+                     Vec2 point) const;
 
   Engine& engine_;
   std::map<int, PointerState> pointers_;
+  std::vector<Ref<Canvas>> canvases_;
 };
 
 // Back to front: the order the renderer draws and the reverse of the hit order.

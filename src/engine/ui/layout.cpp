@@ -10,18 +10,17 @@
 
 namespace engine::ui {
 
-namespace {
+LayoutBox rootBox(const GameObject& top) {
+  const Vec2 screen = glm::max(top.engine().input().screenSize, Vec2(0.0f));
+  LayoutBox box;
+  box.screenHeight = screen.y;
+  if (const Canvas* canvas = top.getComponent<Canvas>())
+    box.pixelsPerUnit = canvas->scaleFactorFor(screen);
+  box.size = screen / box.pixelsPerUnit;
+  return box;
+}
 
-// An object's box in its own space (y up, canvas units) and the map from that space to the
-// canvas: canvasPoint = origin + scale * localPoint.
-struct Box {
-  Vec2 origin{0.0f};
-  Vec2 scale{1.0f};
-  Vec2 min{0.0f};
-  Vec2 size{0.0f};
-};
-
-Box childBox(const Box& parent, const GameObject& object) {
+LayoutBox childBox(const LayoutBox& parent, const GameObject& object) {
   const RectTransform* rect = object.getComponent<RectTransform>();
   if (!rect) return parent;
   const Vec2 anchorLow = parent.min + rect->anchorMin * parent.size;
@@ -29,7 +28,7 @@ Box childBox(const Box& parent, const GameObject& object) {
   const Vec2 size = glm::max(anchorHigh - anchorLow + rect->sizeDelta, Vec2(0.0f));
   const Vec2 pivotAt = anchorLow + (anchorHigh - anchorLow) * rect->pivot + rect->anchoredPosition;
   const Vec2 localScale(object.transform().localScale.x, object.transform().localScale.y);
-  Box box;
+  LayoutBox box = parent;
   box.origin = parent.origin + parent.scale * pivotAt;
   box.scale = parent.scale * localScale;
   box.min = -rect->pivot * size;
@@ -37,54 +36,44 @@ Box childBox(const Box& parent, const GameObject& object) {
   return box;
 }
 
-struct Placement {
-  Box box;
-  float pixelsPerUnit = 1.0f;
-  float screenHeight = 0.0f;
-};
+Rect LayoutBox::screen() const {
+  const Vec2 a = origin + scale * min;
+  const Vec2 b = origin + scale * (min + size);
+  const Vec2 low = glm::min(a, b) * pixelsPerUnit;
+  const Vec2 high = glm::max(a, b) * pixelsPerUnit;
+  return Rect{low.x, screenHeight - high.y, high.x - low.x, high.y - low.y};
+}
 
-Placement place(const GameObject& object) {
+namespace {
+
+// From the top-most canvas above the object (or, without one, the tree's root) down to it.
+LayoutBox place(const GameObject& object) {
   std::vector<const GameObject*> chain;  // object first, root last
   for (const Transform* t = &object.transform(); t; t = t->parent())
     chain.push_back(&t->gameObject());
-  size_t canvasAt = chain.size();
+  size_t top = chain.size();
   for (size_t i = 0; i < chain.size(); ++i)
-    if (chain[i]->getComponent<Canvas>()) canvasAt = i;
-
-  const Vec2 screen = glm::max(object.engine().input().screenSize, Vec2(0.0f));
-  Placement placement;
-  placement.screenHeight = screen.y;
-  size_t first = chain.size();  // first index (from the root end) laid out as a child
-  if (canvasAt < chain.size()) {
-    placement.pixelsPerUnit = chain[canvasAt]->getComponent<Canvas>()->scaleFactorFor(screen);
-    first = canvasAt;  // the canvas itself is the screen box
+    if (chain[i]->getComponent<Canvas>()) top = i;
+  if (top < chain.size()) {
+    LayoutBox box = rootBox(*chain[top]);  // the canvas itself is the screen box
+    for (size_t i = top; i-- > 0;) box = childBox(box, *chain[i]);
+    return box;
   }
-  Box box;
-  box.size = screen / placement.pixelsPerUnit;
-  for (size_t i = first; i-- > 0;) box = childBox(box, *chain[i]);
-  placement.box = box;
-  return placement;
+  // No canvas: the screen at one pixel per unit is the root's parent.
+  LayoutBox box = rootBox(*chain.back());
+  for (size_t i = chain.size(); i-- > 0;) box = childBox(box, *chain[i]);
+  return box;
 }
 
 }  // namespace
 
-Rect screenRect(const GameObject& object) {
-  const Placement p = place(object);
-  const Vec2 a = p.box.origin + p.box.scale * p.box.min;
-  const Vec2 b = p.box.origin + p.box.scale * (p.box.min + p.box.size);
-  const Vec2 low = glm::min(a, b) * p.pixelsPerUnit;
-  const Vec2 high = glm::max(a, b) * p.pixelsPerUnit;
-  return Rect{low.x, p.screenHeight - high.y, high.x - low.x, high.y - low.y};
-}
+Rect screenRect(const GameObject& object) { return place(object).screen(); }
 
 bool containsScreenPoint(const GameObject& object, Vec2 screenPoint) {
   return screenRect(object).contains(screenPoint);
 }
 
-Vec2 screenScale(const GameObject& object) {
-  const Placement p = place(object);
-  return glm::abs(p.box.scale) * p.pixelsPerUnit;
-}
+Vec2 screenScale(const GameObject& object) { return place(object).screenScale(); }
 
 Canvas* rootCanvas(const GameObject& object) {
   Canvas* found = nullptr;

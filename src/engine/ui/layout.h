@@ -35,4 +35,21 @@ Vec2 screenScale(const GameObject& object);
 // The top-most Canvas above the object (the object itself included); null when there is none.
 Canvas* rootCanvas(const GameObject& object);
 
+// For walking a whole tree top-down (hit testing, drawing) in one step per object, rather
+// than one screenRect (a walk up the chain) per object.
+struct LayoutBox {
+  Vec2 origin{0.0f};  // the object's pivot in canvas units (y up)...
+  Vec2 scale{1.0f};   // ...and its space's scale against the canvas
+  Vec2 min{0.0f};     // the box in the object's own space
+  Vec2 size{0.0f};
+  float pixelsPerUnit = 1.0f;
+  float screenHeight = 0.0f;
+
+  Rect screen() const;
+  Vec2 screenScale() const { return glm::abs(scale) * pixelsPerUnit; }
+};
+// The box of a tree's top object: the whole screen, scaled by its Canvas if it has one.
+LayoutBox rootBox(const GameObject& top);
+LayoutBox childBox(const LayoutBox& parent, const GameObject& child);
+
 }  // namespace engine::ui
