@@ -101,6 +101,44 @@ TEST(UiHitTest, TopCanvasThenLaterSiblingsThenChildrenAreHitFirst) {
   EXPECT_EQ(ui.hitAt({5, 5}), "-");
 }
 
+TEST(UiHitTest, CanvasesOfTheSameOrderStackByActivation) {
+  Ui ui;
+  GameObject* first = ui.canvas("First", 0);
+  ui.image(*first, "FirstImage", {960, 540}, {100, 100});
+  GameObject* second = ui.canvas("Second", 0);
+  ui.image(*second, "SecondImage", {960, 540}, {100, 100});
+  EXPECT_EQ(ui.hitAt({960, 540}), "SecondImage");
+  first->setActive(false);
+  first->setActive(true);  // shown again: now the latest
+  EXPECT_EQ(ui.hitAt({960, 540}), "FirstImage");
+  std::vector<std::string> order;
+  for (Canvas* canvas : ui::canvasesInDrawOrder(*ui.t.engine))
+    order.push_back(canvas->gameObject().name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Second", "First"}));
+}
+
+TEST(UiHitTest, AGroupThatIgnoresItsParentsTakesTapsUnderALockedFadedGroup) {
+  Ui ui;
+  int clicks = 0;
+  GameObject* canvas = ui.canvas("Canvas", 0);
+  GameObject* dimmed = ui.box(*canvas, "Dimmed", {960, 540}, {1920, 1080});
+  auto* outer = dimmed->addComponent<CanvasGroup>();
+  outer->alpha = 0;
+  outer->blocksRaycasts = false;
+  outer->interactable = false;
+  GameObject* tutorial = ui.box(*dimmed, "Tutorial", {960, 540}, {400, 400});
+  tutorial->addComponent<CanvasGroup>()->ignoreParentGroups = true;
+  Button* next = ui.button(*tutorial, "Next", {960, 540}, {200, 100}, clicks);
+  ui.image(*dimmed, "Hint", {300, 300}, {100, 100});
+
+  EXPECT_EQ(ui.hitAt({960, 540}), "Next");
+  EXPECT_EQ(ui.hitAt({300, 300}), "-");
+  EXPECT_TRUE(ui::isInteractable(next->gameObject()));
+  EXPECT_FLOAT_EQ(ui::displayColor(*next->gameObject().getComponent<Image>()).a, 1.0f);
+  ui.tapAt({960, 540});
+  EXPECT_EQ(clicks, 1);
+}
+
 struct GroupCase {
   const char* name;
   bool blocksRaycasts;
