@@ -6,6 +6,7 @@
 namespace engine {
 
 void registerUiTypes(Registry& registry);
+void registerPhysicsTypes(Registry& registry);
 void registerAnimationTypes(Registry& registry);
 void registerGraphicsTypes(Registry& registry);
 void registerAudioTypes(Registry& registry);
@@ -19,6 +20,7 @@ void registerEngineTypes() {
   TypeBuilder<GameObject>(object).opFn<bool>(
       "SetActive", [](GameObject& o, bool active) { o.setActive(active); });
   registerUiTypes(registry);
+  registerPhysicsTypes(registry);
   registerAnimationTypes(registry);
   registerGraphicsTypes(registry);
   registerAudioTypes(registry);

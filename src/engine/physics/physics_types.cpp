@@ -1,0 +1,85 @@
+// Registers the physics components and the camera so scene data can use them.
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/registry/type_builder.h"
+#include "engine/view/camera.h"
+
+namespace engine {
+
+void registerPhysicsTypes(Registry& registry) {
+  using namespace physics;
+  using C = RigidbodyConstraints;
+  registry.enumeration<RigidbodyConstraints>("RigidbodyConstraints",
+                                             {{"None", C::None},
+                                              {"FreezePositionX", C::FreezePositionX},
+                                              {"FreezePositionY", C::FreezePositionY},
+                                              {"FreezePositionZ", C::FreezePositionZ},
+                                              {"FreezeRotationX", C::FreezeRotationX},
+                                              {"FreezeRotationY", C::FreezeRotationY},
+                                              {"FreezeRotationZ", C::FreezeRotationZ},
+                                              {"FreezePosition", C::FreezePosition},
+                                              {"FreezeRotation", C::FreezeRotation},
+                                              {"FreezeAll", C::FreezeAll}});
+  registry.enumeration<MeshShape>("MeshColliderShape", {{"Box", MeshShape::Box},
+                                                        {"Sphere", MeshShape::Sphere},
+                                                        {"Capsule", MeshShape::Capsule},
+                                                        {"Cylinder", MeshShape::Cylinder},
+                                                        {"Cone", MeshShape::Cone},
+                                                        {"Plane", MeshShape::Plane},
+                                                        {"RoundedBox", MeshShape::RoundedBox}});
+
+  registry.component<Rigidbody>("Rigidbody")
+      .field("mass", &Rigidbody::mass)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("constantForce", &Rigidbody::constantForce)
+      .field("constantTorque", &Rigidbody::constantTorque)
+      .field("constraints", &Rigidbody::constraints)
+      .op("WakeUp", &Rigidbody::wakeUp)
+      .op("Sleep", &Rigidbody::sleep)
+      .opFn<bool>("SetKinematic", [](Rigidbody& r, bool on) { r.isKinematic = on; })
+      .opFn<bool>("SetUseGravity", [](Rigidbody& r, bool on) { r.useGravity = on; })
+      .opFn<float>("SetMass", [](Rigidbody& r, float mass) { r.mass = mass; });
+
+  registry.component<Collider>("Collider")
+      .field("center", &Collider::center)
+      .field("isTrigger", &Collider::isTrigger)
+      .opFn<bool>("SetTrigger", [](Collider& c, bool on) { c.isTrigger = on; });
+  registry.component<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
+  registry.component<SphereCollider>("SphereCollider")
+      .base<Collider>()
+      .field("radius", &SphereCollider::radius);
+  registry.component<CapsuleCollider>("CapsuleCollider")
+      .base<Collider>()
+      .field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
+  registry.component<MeshCollider>("MeshCollider")
+      .base<Collider>()
+      .field("mesh", &MeshCollider::mesh)
+      .field("convex", &MeshCollider::convex);
+  registry.component<CharacterController>("CharacterController")
+      .base<Collider>()
+      .field("radius", &CharacterController::radius)
+      .field("height", &CharacterController::height)
+      .field("slopeLimit", &CharacterController::slopeLimit)
+      .field("stepOffset", &CharacterController::stepOffset)
+      .field("skinWidth", &CharacterController::skinWidth);
+
+  registry.component<Camera>("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("orthographic", &Camera::orthographic)
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("depth", &Camera::depth)
+      .field("cullingMask", &Camera::cullingMask)
+      .op("SetFieldOfView", &Camera::SetFieldOfView)
+      .op("SetOrthographicSize", &Camera::SetOrthographicSize);
+}
+
+}  // namespace engine
