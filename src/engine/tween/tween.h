@@ -41,7 +41,8 @@ class Tween {
   Tween& setAutoKill(bool autoKill);
   // The end value is an offset from the start value.
   Tween& setRelative(bool relative = true);
-  // From the given value to the current one; sets the given value at once.
+  // From the given value to the current one; sets the given value at once (so set relative
+  // before this).
   Tween& from();
   Tween& onStart(std::function<void()> callback);
   Tween& onUpdate(std::function<void()> callback);
