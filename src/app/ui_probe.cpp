@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/view/camera.h"
 
 namespace app {
 
@@ -37,9 +38,15 @@ std::optional<std::string> textOf(const engine::GameObject& object) {
   return std::nullopt;
 }
 
-std::optional<engine::Vec2> screenPointOf(engine::Engine&, engine::GameObject& object) {
+std::optional<engine::Vec2> screenPointOf(engine::Engine& engine, engine::GameObject& object) {
   if (object.getComponent<engine::ui::RectTransform>()) return engine::ui::screenRect(object).center();
-  return std::nullopt;
+  const engine::Camera* camera = engine::Camera::main(engine);
+  if (!camera) return std::nullopt;
+  const engine::Vec3 point = camera->worldToScreenPoint(object.transform().position());
+  const engine::Vec2 screen = engine.input().screenSize;
+  if (point.z <= 0 || point.x < 0 || point.y < 0 || point.x > screen.x || point.y > screen.y)
+    return std::nullopt;  // behind the camera or off screen
+  return engine::Vec2(point.x, point.y);
 }
 
 }  // namespace app
