@@ -84,7 +84,7 @@ void Engine::step() {
   store_->setNow(now);
 
   input_.beginFrame();
-  for (System* s : systemOrder_) s->beginFrame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beginFrame();
   runPendingStarts();
 
   physicsAccumulator_ += gameDelta;
@@ -99,7 +99,7 @@ void Engine::step() {
       Component* c = updatables_[i];
       if (c && c->running_ && c->started_) c->onPhysicsStep();
     }
-    for (System* s : systemOrder_) s->physicsStep(time_.fixedDeltaTime);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(time_.fixedDeltaTime);
     time_.inPhysicsStep = false;
   }
   if (steps == 8) physicsAccumulator_ = 0;  // a long stall: do not try to catch up forever
@@ -110,13 +110,13 @@ void Engine::step() {
     Component* c = updatables_[i];
     if (c && c->running_ && c->started_) c->onFrame();
   }
-  for (System* s : systemOrder_) s->frame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->frame();
   routines_.tick();
   for (size_t i = 0; i < updatables_.size(); ++i) {
     Component* c = updatables_[i];
     if (c && c->running_ && c->started_) c->onLateFrame();
   }
-  for (System* s : systemOrder_) s->lateFrame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateFrame();
   endFrame();
   inFrame_ = false;
 }
@@ -160,7 +160,7 @@ void Engine::endFrame() {
     for (auto& l : later) pendingLoads_.push_back(std::move(l));
     if (!later.empty()) break;
   }
-  for (System* s : systemOrder_) s->endFrame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endFrame();
   store_->flushIfDue(1.0);
 }
 

@@ -18,8 +18,11 @@ inline std::vector<std::string>& journal() {
   return lines;
 }
 
+enum class Mood { Calm, Playful };
+
 class Recorder : public Component {
  public:
+  Mood mood = Mood::Calm;
   std::string label = "?";
   int count = 0;
   SceneEvent onPoke;
@@ -44,8 +47,10 @@ inline void registerTestTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  Registry::global().enumeration<Mood>("Mood", {{"Calm", Mood::Calm}, {"Playful", Mood::Playful}});
   Registry::global()
       .component<Recorder>("Recorder")
+      .field("mood", &Recorder::mood)
       .field("label", &Recorder::label)
       .field("count", &Recorder::count)
       .field("onPoke", &Recorder::onPoke)

@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "R: Recorder.onPoke[0].arg: expected a whole number, got true"},
         BadScene{"MissingTemplate", R"({"objects": [{"name": "R", "template": "Ghost"}]})",
                  "R: no usable template \"Ghost\""},
+        BadScene{"EnumOutOfRange", R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
+                 "mood": 7}]}]})",
+                 "R: Recorder.mood: expected one of Mood (Calm, Playful), got 7"},
         BadScene{"UnknownObjectKey", R"({"objects": [{"name": "R", "colour": 1}]})",
                  "R: unknown key \"colour\""}),
     [](const auto& info) { return std::string(info.param.name); });

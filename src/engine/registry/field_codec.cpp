@@ -46,8 +46,14 @@ void decodeStruct(const nlohmann::json& value, void* instance, const TypeInfo& t
 bool decodeEnum(const nlohmann::json& value, int& out, const TypeInfo* type,
                 DecodeContext& context) {
   if (value.is_number_integer()) {
-    out = value.get<int>();
-    return true;
+    const int number = value.get<int>();
+    bool known = !type || type->enumValues.empty();
+    if (type)
+      for (auto& entry : type->enumValues) known = known || entry.second == number;
+    if (known) {
+      out = number;
+      return true;
+    }
   }
   if (!type) {
     context.error("expected a whole number, got " + describeJson(value));
