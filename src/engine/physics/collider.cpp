@@ -28,8 +28,10 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent())
-    for (Rigidbody* rigidbody : t->gameObject().getComponents<Rigidbody>())
-      if (rigidbody->isActiveAndEnabled()) return rigidbody;
+    for (const auto& component : t->gameObject().components())
+      if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get());
+          rigidbody && rigidbody->isActiveAndEnabled())
+        return rigidbody;
   return nullptr;
 }
 
