@@ -8,6 +8,7 @@ std::string usage() {
   return "usage:\n"
          "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes DIR]\n"
          "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS [--script FILE]]\n"
+         "  pawprint --bench-frames N SCENE [--window WxH] [--scenes DIR]\n"
          "  pawprint play [--scenes DIR] [--seed N] [--data-dir DIR] [--first-scene NAME] [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n";
@@ -82,6 +83,16 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       }
     } else if (arg == "--script") {
       if (!value(arg, out.script)) return false;
+    } else if (arg == "--bench-frames") {
+      if (!value(arg, v)) return false;
+      char* end = nullptr;
+      const long frames = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || frames < 1 || frames > 1000000) {
+        error = "--bench-frames needs a frame count (1 to 1000000), got \"" + v + "\"";
+        return false;
+      }
+      out.benchFrames = static_cast<int>(frames);
+      if (!value(arg, out.benchScene)) return false;
     } else if (arg == "--verbose") {
       out.verbose = true;
     } else if (arg == "--has-window-support") {

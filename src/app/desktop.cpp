@@ -1,0 +1,231 @@
+// The game in a window: SDL2 input, the OpenGL renderer and SDL audio around the same Game the
+// headless runner plays. Also the screenshot (--screenshot) and frame-timing (--bench-frames)
+// modes, which run on a virtual clock at 60 frames per game second so they repeat exactly.
+#include "app/desktop.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "app/game.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/log.h"
+#include "render/audio_output.h"
+#include "render/desktop_input.h"
+#include "render/renderer.h"
+#include "render/window.h"
+#include "render/window_script.h"
+
+namespace app {
+
+namespace {
+
+constexpr double fixedFrame = 1.0 / 60.0;
+
+double cpuSeconds(clockid_t which) {
+  timespec t{};
+  clock_gettime(which, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) * 0.5;
+}
+
+int64_t nowUtcMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Front {
+  std::unique_ptr<render::Window> window;
+  std::unique_ptr<render::Renderer> renderer;
+  render::AudioOutput audio;
+};
+
+bool openFront(const CommandLine& options, bool timed, Front& front) {
+  render::WindowOptions windowOptions;
+  windowOptions.width = options.windowWidth;
+  windowOptions.height = options.windowHeight;
+  windowOptions.fullscreen = options.fullscreen;
+  windowOptions.vsync = !timed;
+  std::string error;
+  front.window = render::Window::open(windowOptions, error);
+  if (!front.window) {
+    std::cerr << "pawprint: " << error << "\n";
+    return false;
+  }
+  render::RendererOptions rendererOptions;
+  rendererOptions.scenesFolder = options.scenesFolder;
+  front.renderer = render::Renderer::create(rendererOptions, error);
+  if (!front.renderer) {
+    std::cerr << "pawprint: the renderer cannot start: " << error << "\n";
+    return false;
+  }
+  if (!front.audio.open(error)) engine::logWarning("playing without sound: " + error);
+  return true;
+}
+
+int runBench(const CommandLine& options, Front& front) {
+  engine::VirtualClock clock(nowUtcMillis());
+  GameSettings settings;
+  settings.scenesFolder = options.scenesFolder;
+  settings.firstScene = options.benchScene;
+  settings.seed = options.seed;
+  Game game(settings, &clock);  // an in-memory store: timing never touches a profile
+  engine::Engine& engine = game.engine();
+  render::DesktopInput input;
+  input.pump(engine, *front.window);
+  if (!game.boot()) {
+    std::cerr << "pawprint: scene \"" << options.benchScene << "\" does not load (see the log)\n";
+    return 1;
+  }
+  auto& mixer = engine.system<engine::AudioMixer>();
+  std::vector<double> update, render, renderWall;
+  const int warmUp = 30;
+  for (int frame = 0; frame < warmUp + options.benchFrames; ++frame) {
+    input.pump(engine, *front.window);
+    clock.advance(fixedFrame);
+    const double u0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    engine.step();
+    const double u1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // The whole process: a software GL driver draws on its own threads.
+    const double r0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto w0 = std::chrono::steady_clock::now();
+    front.renderer->draw(engine, front.window->drawableSize());
+    front.renderer->finish();
+    const double r1 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto w1 = std::chrono::steady_clock::now();
+    front.audio.feed(mixer);
+    front.window->swap();
+    if (frame < warmUp) continue;
+    update.push_back((u1 - u0) * 1e3);
+    render.push_back((r1 - r0) * 1e3);
+    renderWall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
+  }
+  const render::PixelSize size = front.window->drawableSize();
+  std::printf("bench %s at %dx%d, %d frames (%s)\n", options.benchScene.c_str(), size.width,
+              size.height, options.benchFrames, front.window->rendererName().c_str());
+  std::printf("  update: median %.3f ms CPU per frame\n", median(update));
+  std::printf("  render: median %.3f ms CPU per frame (%.3f ms wall)\n", median(render),
+              median(renderWall));
+  game.quit();
+  return 0;
+}
+
+}  // namespace
+
+bool desktopAvailable() { return render::Window::available(); }
+
+int runDesktop(const CommandLine& options) {
+  if (options.verbose)
+    engine::Log::instance().setEcho(true, engine::LogLevel::Info);
+  else
+    engine::Log::instance().setEcho(true, engine::LogLevel::Warning);
+
+  const bool scripted = !options.screenshot.empty() || !options.script.empty();
+  Front front;
+  if (!openFront(options, scripted || options.benchFrames > 0, front)) return 1;
+  if (options.benchFrames > 0) return runBench(options, front);
+
+  render::WindowScript script;
+  if (!options.script.empty()) {
+    std::string error;
+    if (!script.load(options.script, error)) {
+      std::cerr << "pawprint: " << error << "\n";
+      return 2;
+    }
+  }
+
+  GameSettings settings;
+  settings.scenesFolder = options.scenesFolder;
+  settings.firstScene = options.firstScene;
+  settings.seed = options.seed;
+  if (!options.dataFolder.empty()) {
+    settings.dataFolder = options.dataFolder;
+  } else if (!scripted) {
+    // Screenshots and scripts start from a fresh in-memory store unless given --data-dir.
+    std::string error;
+    settings.dataFolder = profileFolder(options.profile, error);
+    if (settings.dataFolder.empty()) {
+      std::cerr << "pawprint: " << error << "\n";
+      return 2;
+    }
+  }
+  if (!settings.dataFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(settings.dataFolder, ec);
+    if (ec) {
+      std::cerr << "pawprint: cannot create " << settings.dataFolder << ": " << ec.message()
+                << "\n";
+      return 1;
+    }
+  }
+
+  // Scripted runs step a virtual clock by one 60th per frame, so they repeat exactly however
+  // fast the machine draws.
+  engine::SystemClock systemClock;
+  engine::VirtualClock virtualClock(nowUtcMillis());
+  engine::Clock* clock = scripted ? static_cast<engine::Clock*>(&virtualClock) : &systemClock;
+  Game game(settings, clock);
+  engine::Engine& engine = game.engine();
+  render::DesktopInput input;
+  input.pump(engine, *front.window);  // the screen size before the first scene lays out
+  if (!game.boot()) {
+    std::cerr << "pawprint: the first scene \"" << settings.firstScene
+              << "\" does not load (see the log above)\n";
+    return 1;
+  }
+  auto& mixer = engine.system<engine::AudioMixer>();
+  const int screenshotFrames = static_cast<int>(std::ceil(options.screenshotAfter / fixedFrame));
+  int framesAfterScript = 0;
+  int exitCode = 0;
+  while (true) {
+    bool scriptDone = true;
+    if (!options.script.empty()) {
+      const auto state = script.tick(engine, *front.window, fixedFrame);
+      if (state == render::WindowScript::State::Failed) {
+        std::cerr << "pawprint: " << script.failure() << "\n";
+        exitCode = 1;
+        break;
+      }
+      scriptDone = state == render::WindowScript::State::Passed;
+    }
+    if (!input.pump(engine, *front.window)) break;
+    if (scripted) virtualClock.advance(fixedFrame);
+    engine.step();
+    if (engine.quitRequested()) break;
+    front.renderer->draw(engine, front.window->drawableSize());
+    front.audio.feed(mixer);
+    if (scriptDone && scripted) {
+      if (options.screenshot.empty()) break;  // a script alone: done once it passed
+      if (framesAfterScript++ >= screenshotFrames) {
+        const render::Image image = front.renderer->capture(front.window->drawableSize());
+        std::string error;
+        if (!render::writePng(options.screenshot, image, error)) {
+          std::cerr << "pawprint: " << error << "\n";
+          exitCode = 1;
+        } else {
+          std::cout << "screenshot " << options.screenshot << " (" << image.width << "x"
+                    << image.height << ", scene "
+                    << (engine.activeScene() ? engine.activeScene()->name : "none") << ")\n";
+        }
+        break;
+      }
+    }
+    front.window->swap();
+  }
+  game.quit();
+  return exitCode;
+}
+
+}  // namespace app

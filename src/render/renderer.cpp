@@ -1,0 +1,516 @@
+#include "render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/particle_system.h"
+#include "engine/object/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "render/camera_view.h"
+#include "render/gl_program.h"
+#include "render/icons.h"
+#include "render/mesh_cache.h"
+#include "render/shaders.h"
+#include "render/text_cache.h"
+
+namespace render {
+
+using engine::Color;
+using engine::Mat4;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+struct DrawItem {
+  const GpuMesh* mesh = nullptr;
+  Mat4 model{1.0f};
+  engine::SurfaceLook look;
+  bool castShadows = true;
+  float depth = 0;  // distance to the camera, for sorting transparent parts
+};
+
+struct ParticleVertex {
+  Vec3 position;
+  Vec2 corner;
+  Vec4 color;
+};
+
+Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  GlProgram surface, depth, sky, particles, ui;
+  MeshCache meshes;
+  TextCache texts;
+  bool hasText = false;
+  GLuint shadowFramebuffer = 0, shadowTexture = 0;
+  GLuint emptyVertexArray = 0;
+  GLuint particleArray = 0, particleBuffer = 0;
+  GLuint uiArray = 0, uiBuffer = 0;
+  std::map<std::string, GLuint> sprites;  // by texture file
+  std::set<std::string> reported;         // faults logged once
+  FrameCounts counts;
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<ParticleVertex> particleVertices;
+
+  ~Impl() {
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteTextures(1, &shadowTexture);
+    glDeleteVertexArrays(1, &emptyVertexArray);
+    glDeleteVertexArrays(1, &particleArray);
+    glDeleteBuffers(1, &particleBuffer);
+    glDeleteVertexArrays(1, &uiArray);
+    glDeleteBuffers(1, &uiBuffer);
+    for (auto& [file, texture] : sprites) glDeleteTextures(1, &texture);
+  }
+
+  void reportOnce(const std::string& text) {
+    if (reported.insert(text).second) engine::logWarning(text);
+  }
+
+  bool start(std::string& error) {
+    if (!surface.build("surface", shaders::surfaceVertex, shaders::surfaceFragment, error) ||
+        !depth.build("depth", shaders::depthVertex, shaders::depthFragment, error) ||
+        !sky.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
+        !particles.build("particles", shaders::particleVertex, shaders::particleFragment, error) ||
+        !ui.build("ui", shaders::uiVertex, shaders::uiFragment, error))
+      return false;
+    std::string fontError;
+    hasText = texts.start(options.fontFolder, fontError);
+    if (!hasText) engine::logError("text will not be drawn: " + fontError);
+
+    // Shadow map: a depth texture compared in the shader.
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
+                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      error = "the shadow map framebuffer is not complete";
+      return false;
+    }
+
+    glGenVertexArrays(1, &emptyVertexArray);
+
+    glGenVertexArrays(1, &particleArray);
+    glBindVertexArray(particleArray);
+    glGenBuffers(1, &particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    const GLsizei stride = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+
+    glGenVertexArrays(1, &uiArray);
+    glBindVertexArray(uiArray);
+    glGenBuffers(1, &uiBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    return true;
+  }
+
+  // ---- World ----
+
+  void gather(engine::Engine& engine, const CameraView& camera) {
+    opaque.clear();
+    transparent.clear();
+    for (engine::MeshRenderer* renderer : engine.findAll<engine::MeshRenderer>()) {
+      if (!renderer->enabled()) continue;
+      const Mat4 world = renderer->transform().worldMatrix();
+      for (const engine::MeshPart& part : renderer->drawnParts()) {
+        DrawItem item;
+        item.mesh = &meshes.get(part.shape, part.roundness);
+        item.model = world * part.localMatrix();
+        item.look = renderer->surfaceOf(part);
+        item.castShadows = renderer->castShadows && !item.look.transparent;
+        item.depth = glm::length(Vec3(item.model[3]) - camera.position);
+        if (item.look.color.a <= 0.001f) continue;
+        (item.look.transparent ? transparent : opaque).push_back(item);
+      }
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    counts.meshParts = static_cast<int>(opaque.size() + transparent.size());
+  }
+
+  Mat4 lightMatrix(const CameraView& camera, const Vec3& direction) {
+    // The shadowed region: around where the camera looks at the ground.
+    float distance = 12;
+    if (camera.forward.y < -0.05f)
+      distance = std::clamp(-camera.position.y / camera.forward.y, 4.0f, 40.0f);
+    const Vec3 focus = camera.position + camera.forward * distance;
+    const float radius = std::max(10.0f, distance * 1.3f);
+    const Vec3 up = std::abs(direction.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAt(focus - direction * 60.0f, focus, up);
+    // Snap to shadow-map texels so edges do not crawl as the camera moves.
+    Mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.5f, 160.0f);
+    Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
+    const float texels = static_cast<float>(options.shadowMapSize) / 2.0f;
+    const Vec2 snapped = glm::round(Vec2(origin) * texels) / texels;
+    projection[3][0] += snapped.x - origin.x;
+    projection[3][1] += snapped.y - origin.y;
+    return projection * view;
+  }
+
+  void drawMesh(const DrawItem& item) {
+    glFrontFace(glm::determinant(Mat4(item.model)) < 0 ? GL_CW : GL_CCW);
+    glBindVertexArray(item.mesh->vertexArray);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+
+  void setLook(const engine::SurfaceLook& look) {
+    surface.set("uColor", look.color);
+    surface.set("uPatternColor", look.patternColor);
+    surface.set("uPattern", static_cast<int>(look.pattern));
+    surface.set("uTiling", look.tiling);
+    surface.set("uBlend", look.blendCoef);
+    surface.set("uAlbedo", look.albedo);
+    surface.set("uGray", look.grayscaleIntensity);
+    surface.set("uEmission", look.emission);
+    surface.set("uSmoothness", look.smoothness);
+    surface.set("uUnlit", look.unlit ? 1 : 0);
+  }
+
+  void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size) {
+    gather(engine, camera);
+    const engine::Light* light = engine.findFirst<engine::Light>();
+    engine::Light fallback;
+    Vec3 direction = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
+    if (light && light->isActiveAndEnabled())
+      direction = light->direction();
+    else
+      light = &fallback;
+    const bool shadows = light->shadows;
+    const Mat4 lightViewProjection = lightMatrix(camera, direction);
+    const Mat4 viewProjection = camera.projection * camera.view;
+
+    if (shadows) {
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+      glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      depth.use();
+      depth.set("uLightViewProjection", lightViewProjection);
+      for (const DrawItem& item : opaque) {
+        if (!item.castShadows) continue;
+        depth.set("uModel", item.model);
+        drawMesh(item);
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, size.width, size.height);
+    }
+
+    // Sky.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky.use();
+    sky.set("uTop", rgb(camera.background));
+    sky.set("uHorizon", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
+    glBindVertexArray(emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+
+    surface.use();
+    surface.set("uViewProjection", viewProjection);
+    surface.set("uLightViewProjection", lightViewProjection);
+    surface.set("uLightDirection", direction);
+    surface.set("uLightColor", rgb(light->color) * light->intensity);
+    const Vec3 ambient = rgb(light->ambientColor) * light->ambientIntensity;
+    surface.set("uAmbientSky", ambient);
+    surface.set("uAmbientGround", ambient * Vec3(0.75f, 0.7f, 0.65f));
+    surface.set("uCameraPosition", camera.position);
+    surface.set("uShadows", shadows ? 1 : 0);
+    surface.set("uShadowTexel", 1.0f / static_cast<float>(options.shadowMapSize));
+    surface.set("uFogColor", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
+    surface.set("uFogRange", Vec2(camera.farClip * 0.35f, camera.farClip));
+    surface.set("uShadowMap", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const DrawItem& item : opaque) {
+      surface.set("uModel", item.model);
+      surface.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
+      setLook(item.look);
+      drawMesh(item);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : transparent) {
+      surface.set("uModel", item.model);
+      surface.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
+      setLook(item.look);
+      drawMesh(item);
+    }
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    drawParticles(engine, camera, viewProjection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+  }
+
+  void drawParticles(engine::Engine& engine, const CameraView& camera, const Mat4& viewProjection) {
+    particleVertices.clear();
+    const Vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
+    const Vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
+    int count = 0;
+    if (auto* world = engine.findSystem<engine::ParticleWorld>()) {
+      for (engine::ParticleSystem* system : world->systems()) {
+        if (!system->isActiveAndEnabled()) continue;
+        for (const engine::Particle& p : system->particles()) {
+          const Vec3 centre = system->worldPosition(p);
+          const float half = system->sizeOf(p) * 0.5f;
+          const Color c = system->colorOf(p);
+          const Vec4 color(c.r, c.g, c.b, c.a);
+          const float s = std::sin(glm::radians(p.spin)), co = std::cos(glm::radians(p.spin));
+          const Vec3 axisX = (right * co + up * s) * half;
+          const Vec3 axisY = (up * co - right * s) * half;
+          const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+          for (const Vec2& k : corners)
+            particleVertices.push_back({centre + axisX * k.x + axisY * k.y, k, color});
+          ++count;
+        }
+      }
+    }
+    counts.particles = count;
+    if (particleVertices.empty()) return;
+    particles.use();
+    particles.set("uViewProjection", viewProjection);
+    glBindVertexArray(particleArray);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                 particleVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size()));
+  }
+
+  // ---- UI ----
+
+  GLuint spriteTexture(const engine::ui::Sprite& sprite) {
+    if (!sprite.hasSafeTexturePath()) {
+      reportOnce("sprite \"" + sprite.name + "\": texture path \"" + sprite.texture +
+                 "\" must stay inside the scenes folder; drawn as a plain box");
+      return 0;
+    }
+    auto it = sprites.find(sprite.texture);
+    if (it != sprites.end()) return it->second;
+    Image picture;
+    std::string error;
+    GLuint texture = 0;
+    if (readPng(options.scenesFolder + "/" + sprite.texture, picture, error)) {
+      glGenTextures(1, &texture);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, picture.pixels.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+      reportOnce("sprite \"" + sprite.name + "\": " + error + "; drawn as a plain box");
+    }
+    sprites[sprite.texture] = texture;
+    return texture;
+  }
+
+  void uiQuad(const engine::ui::Rect& rect, const Color& color, int mode, float radius, int icon,
+              float fill, const Vec4& uvRect = Vec4(0, 0, 1, 1), float shadow = 0) {
+    ui.set("uRect", Vec4(rect.x, rect.y, rect.w, rect.h));
+    ui.set("uColor", color);
+    ui.set("uMode", mode);
+    ui.set("uRadius", radius);
+    ui.set("uIcon", icon);
+    ui.set("uFill", fill);
+    ui.set("uUvRect", uvRect);
+    ui.set("uShadow", shadow);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+
+  void drawImage(const engine::ui::Image& image, const engine::ui::Rect& rect, const Color& color) {
+    const Vec2 scale = engine::ui::screenScale(image.gameObject());
+    const float radius = image.cornerRadius * std::min(scale.x, scale.y);
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (!image.icon.empty()) {
+      const int number = iconNumber(image.icon);
+      if (number == 0)
+        reportOnce("unknown icon \"" + image.icon + "\" on " + image.gameObject().path());
+      uiQuad(rect, color, 2, 0, number, fill);
+      return;
+    }
+    if (image.sprite) {
+      if (GLuint texture = spriteTexture(*image.sprite)) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        uiQuad(rect, color, 1, radius, 0, fill);
+        return;
+      }
+    }
+    // Panels and buttons with rounded corners get a soft lip at the bottom.
+    uiQuad(rect, color, 0, radius, 0, fill, Vec4(0, 0, 1, 1), radius > 4 ? 1.0f : 0.0f);
+  }
+
+  void drawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const Color& color) {
+    if (!hasText || text.text.empty()) return;
+    using engine::ui::TextAlignment;
+    const int column = static_cast<int>(text.alignment) % 3;  // left, centre, right
+    const int row = static_cast<int>(text.alignment) / 3;     // upper, middle, lower
+    const TextAlign align = column == 0   ? TextAlign::Left
+                            : column == 1 ? TextAlign::Center
+                                          : TextAlign::Right;
+    const Vec2 scale = engine::ui::screenScale(text.gameObject());
+    const int pixels = static_cast<int>(std::lround(text.fontSize * scale.y));
+    const TextTexture* made = texts.get(text.text, pixels, text.bold, static_cast<int>(rect.w),
+                                        static_cast<int>(rect.h), align);
+    if (!made) return;
+    engine::ui::Rect placed;
+    placed.w = static_cast<float>(made->width);
+    placed.h = static_cast<float>(made->height);
+    placed.x = column == 0   ? rect.x
+               : column == 1 ? rect.x + (rect.w - placed.w) * 0.5f
+                             : rect.x + rect.w - placed.w;
+    placed.y = row == 0   ? rect.y
+               : row == 1 ? rect.y + (rect.h - placed.h) * 0.5f
+                          : rect.y + rect.h - placed.h;
+    placed.x = std::round(placed.x);
+    placed.y = std::round(placed.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, made->texture);
+    uiQuad(placed, color, 1, 0, 0, 1);
+    ++counts.texts;
+  }
+
+  void drawUi(engine::Engine& engine, PixelSize size) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui.use();
+    ui.set("uScreen", Vec2(static_cast<float>(size.width), static_cast<float>(size.height)));
+    ui.set("uTexture", 0);
+    glBindVertexArray(uiArray);
+    int drawn = 0;
+    for (engine::ui::Canvas* canvas : engine::ui::canvasesInDrawOrder(engine)) {
+      for (engine::ui::Graphic* graphic : engine::ui::graphicsInDrawOrder(*canvas)) {
+        if (!graphic->isActiveAndEnabled()) continue;
+        const Color color = engine::ui::displayColor(*graphic);
+        if (color.a <= 0.002f) continue;
+        const engine::ui::Rect rect = engine::ui::screenRect(graphic->gameObject());
+        if (rect.w <= 0 || rect.h <= 0) continue;
+        if (rect.x > static_cast<float>(size.width) || rect.y > static_cast<float>(size.height) ||
+            rect.x + rect.w < 0 || rect.y + rect.h < 0)
+          continue;
+        if (auto* image = dynamic_cast<const engine::ui::Image*>(graphic))
+          drawImage(*image, rect, color);
+        else if (auto* label = dynamic_cast<const engine::ui::Text*>(graphic))
+          drawText(*label, rect, color);
+        ++drawn;
+      }
+    }
+    counts.uiGraphics = drawn;
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, std::string& error) {
+  std::unique_ptr<Renderer> renderer(new Renderer());
+  renderer->impl_->options = options;
+  if (!renderer->impl_->start(error)) return nullptr;
+  return renderer;
+}
+
+void Renderer::draw(engine::Engine& engine, PixelSize size) {
+  Impl& r = *impl_;
+  r.counts = FrameCounts{};
+  glViewport(0, 0, size.width, size.height);
+  const float aspect =
+      size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
+  const CameraView camera = cameraView(engine, aspect);
+  const Color background = camera.background;
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  r.counts.world = camera.found;
+  if (camera.found) r.drawWorld(engine, camera, size);
+  r.drawUi(engine, size);
+  r.texts.endFrame();
+}
+
+void Renderer::finish() { glFinish(); }
+
+Image Renderer::capture(PixelSize size) {
+  Image image;
+  image.width = size.width;
+  image.height = size.height;
+  image.pixels.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  // GL rows run bottom to top; images top to bottom. The window is opaque.
+  const size_t row = static_cast<size_t>(size.width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < size.height / 2; ++y) {
+    uint8_t* a = image.pixels.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = image.pixels.data() + static_cast<size_t>(size.height - 1 - y) * row;
+    std::copy(a, a + row, swap.data());
+    std::copy(b, b + row, a);
+    std::copy(swap.data(), swap.data() + row, b);
+  }
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
+
+const FrameCounts& Renderer::counts() const { return impl_->counts; }
+
+}  // namespace render

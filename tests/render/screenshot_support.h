@@ -1,0 +1,220 @@
+#pragma once
+// Screenshot tests: a private Xvfb display per test process, the desktop game run in-process
+// to take a picture, and the checks that tell a drawn screen from an empty one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/desktop.h"
+#include "app/game.h"
+#include "engine/core/clock.h"
+#include "engine/ui/layout.h"
+#include "render/image_file.h"
+
+extern char** environ;
+
+namespace render::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string sourceDir() { return PAWPRINT_SOURCE_DIR; }
+inline std::string fixtureScenes() { return sourceDir() + "/tests/render/fixtures/scenes"; }
+inline std::string gameScenes() { return sourceDir() + "/scenes"; }
+
+// A private Xvfb server; it picks a free display number itself (-displayfd), so test processes
+// running side by side never share or steal one. Killed when the object goes.
+class VirtualDisplay {
+ public:
+  bool start(std::string& why) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+      why = "no pipe for Xvfb";
+      return false;
+    }
+    std::vector<std::string> args = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                     "1280x720x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, channel[1], 3);
+    posix_spawn_file_actions_addclose(&files, channel[0]);
+    const int spawned = posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(channel[1]);
+    if (spawned != 0) {
+      close(channel[0]);
+      pid_ = 0;
+      why = "Xvfb is not installed (scripts/bootstrap installs it); screenshot tests skipped";
+      return false;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd ready{channel[0], POLLIN, 0};
+    while (poll(&ready, 1, 10000) > 0) {
+      char c = 0;
+      if (read(channel[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(channel[0]);
+    if (number.empty()) {
+      stop();
+      why = "Xvfb did not start; screenshot tests skipped";
+      return false;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = 0;
+  }
+  ~VirtualDisplay() { stop(); }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+inline fs::path scratchFolder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path folder = fs::temp_directory_path() /
+                    ("pawprint-render-" + std::to_string(::getpid()) + "-" + test->name());
+  fs::create_directories(folder);
+  return folder;
+}
+
+struct Shot {
+  int exitCode = -1;
+  Image image;
+};
+
+// Runs the windowed game in this process, as `pawprint --screenshot ...` would.
+inline Shot shoot(const std::string& scenes, const std::string& scene, double after,
+                  const std::string& script = "") {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  app::CommandLine options;
+  options.scenesFolder = scenes;
+  options.firstScene = scene;
+  options.screenshot = (scratchFolder() / (scene + ".png")).string();
+  options.screenshotAfter = after;
+  options.script = script;
+  Shot shot;
+  shot.exitCode = app::runDesktop(options);
+  std::string error;
+  if (shot.exitCode == 0 && !readPng(options.screenshot, shot.image, error)) ADD_FAILURE() << error;
+  return shot;
+}
+
+// Runs a window script without a screenshot; the exit code.
+inline int drive(const std::string& scenes, const std::string& scene, const std::string& text) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path file = scratchFolder() / "drive.script";
+  {
+    std::ofstream out(file);
+    out << text;
+  }
+  app::CommandLine options;
+  options.scenesFolder = scenes;
+  options.firstScene = scene;
+  options.script = file.string();
+  return app::runDesktop(options);
+}
+
+// Where an object is on a 1280x720 screen, from the same layout code the renderer uses.
+inline engine::ui::Rect layoutRect(const std::string& scenes, const std::string& scene,
+                                   const std::string& path, double after = 0.5) {
+  engine::VirtualClock clock;
+  app::GameSettings settings;
+  settings.scenesFolder = scenes;
+  settings.firstScene = scene;
+  app::Game game(settings, &clock);
+  game.engine().input().screenSize = {1280, 720};
+  EXPECT_TRUE(game.boot()) << scene;
+  for (int i = 0; i < static_cast<int>(after * 60); ++i) {
+    clock.advance(1.0 / 60);
+    game.engine().step();
+  }
+  engine::GameObject* object = game.engine().findByPath(path);
+  EXPECT_NE(object, nullptr) << path;
+  return object ? engine::ui::screenRect(*object) : engine::ui::Rect{};
+}
+
+inline int channelDistance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift = 8; shift < 32; shift += 8)
+    d += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+  return d;
+}
+
+// The most common colour (in steps of 8 per channel): what most of the screen shows.
+inline uint32_t backgroundOf(const Image& image) {
+  std::map<uint32_t, int> counts;
+  for (int y = 0; y < image.height; y += 3)
+    for (int x = 0; x < image.width; x += 3) ++counts[image.at(x, y) & 0xf8f8f800u];
+  uint32_t best = 0;
+  int most = -1;
+  for (auto& [colour, n] : counts)
+    if (n > most) most = n, best = colour;
+  return best;
+}
+
+inline int distinctColours(const Image& image) {
+  std::map<uint32_t, int> counts;
+  for (int y = 0; y < image.height; y += 2)
+    for (int x = 0; x < image.width; x += 2) ++counts[image.at(x, y) & 0xf0f0f000u];
+  return static_cast<int>(counts.size());
+}
+
+// Share of the rectangle's pixels that clearly differ from `colour`.
+inline double shareDiffering(const Image& image, const engine::ui::Rect& rect, uint32_t colour) {
+  int differing = 0, total = 0;
+  const int x0 = std::max(0, static_cast<int>(rect.x)), y0 = std::max(0, static_cast<int>(rect.y));
+  const int x1 = std::min(image.width, static_cast<int>(rect.x + rect.w));
+  const int y1 = std::min(image.height, static_cast<int>(rect.y + rect.h));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      ++total;
+      if (channelDistance(image.at(x, y), colour) > 48) ++differing;
+    }
+  return total ? static_cast<double>(differing) / total : 0.0;
+}
+
+inline double shareDifferent(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return 1.0;
+  int differing = 0, total = 0;
+  for (int y = 0; y < a.height; y += 2)
+    for (int x = 0; x < a.width; x += 2, ++total)
+      if (channelDistance(a.at(x, y), b.at(x, y)) > 48) ++differing;
+  return static_cast<double>(differing) / total;
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!display_.start(why)) GTEST_SKIP() << why;
+  }
+  void TearDown() override { fs::remove_all(scratchFolder()); }
+  VirtualDisplay display_;
+};
+
+}  // namespace render::testing
