@@ -140,6 +140,41 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const Vec3& p) { EXPECT_EQ(p, Vec3(7, 1, 0)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PhysicsBody, KinematicSwitchHoldsTheBodyAndReleasesIt) {
+  World w;
+  GameObject* crate = w.box("Crate", Vec3(0, 5, 0), Vec3(1), true);
+  auto* body = crate->getComponent<Rigidbody>();
+  w.run(0.3);
+  body->isKinematic = true;
+  w.run(kStep);
+  const float held = crate->transform().position().y;
+  w.run(1.0);
+  EXPECT_FLOAT_EQ(crate->transform().position().y, held);
+  body->isKinematic = false;
+  w.run(0.5);
+  EXPECT_LT(crate->transform().position().y, held - 1.0f);
+}
+
+TEST(PhysicsBody, TriggerCarriedByABodyFollowsItAndMeetsStaticColliders) {
+  struct Sensor : Component, ContactHandler {
+    std::vector<std::string> seen;
+    void onTriggerEnter(Collider& other) override { seen.push_back(other.gameObject().name); }
+  };
+  World w;
+  w.floor();
+  GameObject* crate = w.box("Crate", Vec3(0, 3, 0), Vec3(1), true);
+  GameObject* feeler = w.t->createObject("Feeler", &crate->transform());
+  feeler->transform().localPosition = Vec3(0, -0.6f, 0);
+  auto* zone = feeler->addComponent<SphereCollider>();
+  zone->radius = 0.3f;
+  zone->isTrigger = true;
+  EXPECT_EQ(zone->attachedRigidbody(), crate->getComponent<Rigidbody>());
+  auto* sensor = crate->addComponent<Sensor>();  // hears its child's trigger through the body
+  w.run(2.0);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f) << "a trigger does not hold it up";
+  EXPECT_EQ(sensor->seen, (std::vector<std::string>{"Floor"}));
+}
+
 TEST(PhysicsBody, SwitchedOffLayerPairsPassThrough) {
   for (bool collide : {true, false}) {
     World w;

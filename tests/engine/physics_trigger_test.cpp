@@ -92,7 +92,7 @@ TEST(PhysicsTrigger, DestroyedVisitorGetsTheZoneAnExit) {
   Road road;
   road.slide(0.1f, 40);
   road.t->destroy(road.animal);
-  road.slide(0.0f, 3);
+  for (int i = 0; i < 3; ++i) road.t.frame(kStep);
   EXPECT_EQ(road.zoneLog->calls, (std::vector<std::string>{"enter Sheep", "exit Sheep"}));
 }
 
