@@ -42,6 +42,7 @@ struct DrawItem {
   engine::SurfaceLook look;
   bool castShadows = true;
   float depth = 0;  // distance to the camera, for sorting transparent parts
+  bool mirrored = false;
 };
 
 struct ParticleVertex {
@@ -155,6 +156,8 @@ struct Renderer::Impl {
     transparent.clear();
     for (engine::MeshRenderer* renderer : engine.findAll<engine::MeshRenderer>()) {
       if (!renderer->enabled()) continue;
+      const int layer = renderer->gameObject().layer;
+      if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
       const Mat4 world = renderer->transform().worldMatrix();
       for (const engine::MeshPart& part : renderer->drawnParts()) {
         DrawItem item;
@@ -163,13 +166,16 @@ struct Renderer::Impl {
         item.look = renderer->surfaceOf(part);
         item.castShadows = renderer->castShadows && !item.look.transparent;
         item.depth = glm::length(Vec3(item.model[3]) - camera.position);
+        // The view mirrors depth (the engine's +Z forward is GL's -Z), so which winding faces
+        // the eye depends on both matrices.
+        item.mirrored = glm::determinant(glm::mat3(camera.view) * glm::mat3(item.model)) < 0;
         if (item.look.color.a <= 0.001f) continue;
         (item.look.transparent ? transparent : opaque).push_back(item);
       }
     }
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    counts.meshParts = static_cast<int>(opaque.size() + transparent.size());
+    counts.meshParts += static_cast<int>(opaque.size() + transparent.size());
   }
 
   Mat4 lightMatrix(const CameraView& camera, const Vec3& direction) {
@@ -192,7 +198,7 @@ struct Renderer::Impl {
   }
 
   void drawMesh(const DrawItem& item) {
-    glFrontFace(glm::determinant(Mat4(item.model)) < 0 ? GL_CW : GL_CCW);
+    glFrontFace(item.mirrored ? GL_CW : GL_CCW);
     glBindVertexArray(item.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
@@ -210,7 +216,7 @@ struct Renderer::Impl {
     surface.set("uUnlit", look.unlit ? 1 : 0);
   }
 
-  void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size) {
+  void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size, bool first) {
     gather(engine, camera);
     const engine::Light* light = engine.findFirst<engine::Light>();
     engine::Light fallback;
@@ -243,15 +249,19 @@ struct Renderer::Impl {
       glViewport(0, 0, size.width, size.height);
     }
 
-    // Sky.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    sky.use();
-    sky.set("uTop", rgb(camera.background));
-    sky.set("uHorizon", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
-    glBindVertexArray(emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
+    // The first camera paints the sky; later ones draw over it with a fresh depth buffer.
+    if (first) {
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      sky.use();
+      sky.set("uTop", rgb(camera.background));
+      sky.set("uHorizon", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
+      glBindVertexArray(emptyVertexArray);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
@@ -304,6 +314,8 @@ struct Renderer::Impl {
     if (auto* world = engine.findSystem<engine::ParticleWorld>()) {
       for (engine::ParticleSystem* system : world->systems()) {
         if (!system->isActiveAndEnabled()) continue;
+        const int layer = system->gameObject().layer;
+        if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
         for (const engine::Particle& p : system->particles()) {
           const Vec3 centre = system->worldPosition(p);
           const float half = system->sizeOf(p) * 0.5f;
@@ -319,7 +331,7 @@ struct Renderer::Impl {
         }
       }
     }
-    counts.particles = count;
+    counts.particles += count;
     if (particleVertices.empty()) return;
     particles.use();
     particles.set("uViewProjection", viewProjection);
@@ -475,14 +487,12 @@ void Renderer::draw(engine::Engine& engine, PixelSize size) {
   Impl& r = *impl_;
   r.counts = FrameCounts{};
   glViewport(0, 0, size.width, size.height);
-  const float aspect =
-      size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
-  const CameraView camera = cameraView(engine, aspect);
-  const Color background = camera.background;
+  const std::vector<CameraView> cameras = cameraViews(engine);
+  const Color background = cameras.empty() ? CameraView{}.background : cameras.front().background;
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  r.counts.world = camera.found;
-  if (camera.found) r.drawWorld(engine, camera, size);
+  r.counts.world = !cameras.empty();
+  for (size_t i = 0; i < cameras.size(); ++i) r.drawWorld(engine, cameras[i], size, i == 0);
   r.drawUi(engine, size);
   r.texts.endFrame();
 }

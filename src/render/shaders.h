@@ -110,7 +110,8 @@ void main() {
   vec3 halfway = normalize(toLight + toEye);
   float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-  vec3 lit = base * (ambient + uLightColor * wrapped * mix(0.35, 1.0, shadow)) +
+  // Ambient and sun are scaled so a sunlit face shows about its own colour, not a washed-out one.
+  vec3 lit = base * (ambient * 0.55 + uLightColor * wrapped * 0.85 * mix(0.4, 1.0, shadow)) +
              uLightColor * highlight * shadow + vec3(rim) * ambient + uEmission.rgb;
   float distance = length(uCameraPosition - vWorld);
   float haze = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 0.7);

@@ -52,8 +52,9 @@ class VirtualDisplay {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, channel[1], 3);
+    // Close the read end before the dup: when pipe() handed out fd 3 for it, the dup takes 3.
     posix_spawn_file_actions_addclose(&files, channel[0]);
+    posix_spawn_file_actions_adddup2(&files, channel[1], 3);
     const int spawned = posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     close(channel[1]);

@@ -49,5 +49,20 @@ TEST_F(ScreenshotTest, WindowClicksReachTheUiThroughItsHitTest) {
     EXPECT_EQ(drive(fixtureScenes(), "Menu", c.script), c.exitCode) << c.what;
 }
 
+TEST_F(ScreenshotTest, WorldFixtureDrawsItsModelsUnderTheUi) {
+  const Shot room = shoot(fixtureScenes(), "Room", 0.5);
+  ASSERT_EQ(room.exitCode, 0);
+  EXPECT_GT(distinctColours(room.image), 40);
+  // The sky at the top, the ginger cat in the middle, the hint box at the bottom.
+  const uint32_t sky = room.image.at(640, 10);
+  EXPECT_GT(shareDiffering(room.image, {560, 280, 160, 160}, sky), 0.9);
+  const engine::ui::Rect hint = layoutRect(fixtureScenes(), "Room", "Canvas/Hint");
+  EXPECT_GT(shareDiffering(room.image, hint, room.image.at(640, 500)), 0.5);
+
+  const Shot menu = shoot(fixtureScenes(), "Menu", 0.5);
+  ASSERT_EQ(menu.exitCode, 0);
+  EXPECT_GT(shareDifferent(room.image, menu.image), 0.5);
+}
+
 }  // namespace
 }  // namespace render::testing
