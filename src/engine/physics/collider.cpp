@@ -27,6 +27,10 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  if (world_) {
+    detail::BodyEntry* body = world_->state().bodyFor(*this);
+    return body ? body->rigidbody : nullptr;
+  }
   for (const Transform* t = &transform(); t; t = t->parent())
     for (const auto& component : t->gameObject().components())
       if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get());

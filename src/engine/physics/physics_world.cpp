@@ -219,7 +219,7 @@ void WorldState::addCollider(Collider& collider) {
   entry->controller = dynamic_cast<CharacterController*>(&collider);
   collider.world_ = &owner;
   collider.entry_ = entry.get();
-  colliders.emplace(entry->id, std::move(entry));
+  colliders.emplace_back(entry->id, std::move(entry));
 }
 
 void WorldState::removeCollider(Collider& collider, bool sendExits) {
@@ -245,7 +245,7 @@ void WorldState::removeCollider(Collider& collider, bool sendExits) {
   }
   collider.world_ = nullptr;
   collider.entry_ = nullptr;
-  colliders.erase(id);
+  std::erase_if(colliders, [id](const auto& item) { return item.first == id; });
   if (!sendExits) return;
   for (auto& [pair, survivorIsA] : exits) deliverSide(pair, survivorIsA, 2);
 }
@@ -268,7 +268,8 @@ void WorldState::addBody(Rigidbody& rigidbody) {
   entry->massApplied = 1.0f;
   rigidbody.world_ = &owner;
   rigidbody.entry_ = entry.get();
-  bodies.emplace(entry->id, std::move(entry));
+  bodyByObject.try_emplace(&rigidbody.gameObject(), entry.get());
+  bodies.emplace_back(entry->id, std::move(entry));
 }
 
 void WorldState::removeBody(Rigidbody& rigidbody) {
@@ -284,12 +285,25 @@ void WorldState::removeBody(Rigidbody& rigidbody) {
     }
   rigidbody.world_ = nullptr;
   rigidbody.entry_ = nullptr;
-  bodies.erase(entry->id);
+  const uint64_t id = entry->id;
+  if (auto it = bodyByObject.find(&rigidbody.gameObject());
+      it != bodyByObject.end() && it->second == entry) {
+    bodyByObject.erase(it);
+    // Another body on the same object takes over.
+    for (auto& [otherId, other] : bodies)
+      if (other.get() != entry && &other->rigidbody->gameObject() == &rigidbody.gameObject()) {
+        bodyByObject.emplace(&rigidbody.gameObject(), other.get());
+        break;
+      }
+  }
+  std::erase_if(bodies, [id](const auto& item) { return item.first == id; });
 }
 
 BodyEntry* WorldState::bodyFor(const Collider& collider) const {
-  Rigidbody* rigidbody = collider.attachedRigidbody();
-  return rigidbody ? rigidbody->entry_ : nullptr;
+  if (bodyByObject.empty()) return nullptr;
+  for (const Transform* t = &collider.transform(); t; t = t->parent())
+    if (auto it = bodyByObject.find(&t->gameObject()); it != bodyByObject.end()) return it->second;
+  return nullptr;
 }
 
 const Entry* WorldState::groupFor(ColliderEntry& entry) {
@@ -404,7 +418,8 @@ void WorldState::buildColliderObject(ColliderEntry& entry) {
 void WorldState::syncCollider(ColliderEntry& entry) {
   Collider& collider = *entry.collider;
   BodyEntry* body = entry.controller ? nullptr : bodyFor(collider);
-  const ShapeSpec spec = collider.shapeSpec(collider.transform().lossyScale());
+  entry.scale = collider.transform().lossyScale();
+  const ShapeSpec spec = collider.shapeSpec(entry.scale);
   const bool trigger = !entry.controller && collider.isTrigger;
   const int layer = layerOf(entry);
   Motion motion = Motion::Static;
@@ -550,9 +565,12 @@ void WorldState::syncBody(BodyEntry& entry) {
     Pose target = now;
     if (entry.movePosition) target.position = *entry.movePosition;
     if (entry.moveRotation) target.rotation = *entry.moveRotation;
-    entry.target.target = toBt(target.position, target.rotation);
-    if (!entry.inWorld) body.setInterpolationWorldTransform(entry.target.target);
-    body.setWorldTransform(entry.target.target);
+    const btTransform placed = toBt(target.position, target.rotation);
+    const bool moved = !(placed == body.getWorldTransform());
+    entry.target.target = placed;
+    if (!entry.inWorld) body.setInterpolationWorldTransform(placed);
+    body.setWorldTransform(placed);
+    if (moved && entry.inWorld) world->updateSingleAabb(&body);
   } else {
     // Someone moved the Transform (or asked for a pose): the body is placed there.
     const bool teleport = !(now == entry.written) || entry.movePosition || entry.moveRotation;
@@ -564,6 +582,7 @@ void WorldState::syncBody(BodyEntry& entry) {
       body.setWorldTransform(placed);
       body.setInterpolationWorldTransform(placed);
       body.activate(true);
+      if (entry.inWorld) world->updateSingleAabb(&body);
       if (entry.movePosition || entry.moveRotation) {
         rigidbody.transform().setPosition(target.position);
         rigidbody.transform().setRotation(target.rotation);
@@ -581,6 +600,11 @@ void WorldState::syncBody(BodyEntry& entry) {
     const btTransform bodyInverse = body.getWorldTransform().inverse();
     bool moved = false;
     for (ColliderEntry* child : entry.children) {
+      const bool own = &child->collider->gameObject() == &rigidbody.gameObject();
+      if (own && child->collider->center == child->childCenter && child->scale == child->childScale)
+        continue;
+      child->childCenter = own ? child->collider->center : Vec3(0.0f);
+      child->childScale = own ? child->scale : Vec3(0.0f);
       const Pose pose = shapePose(*child);
       const btTransform relative = bodyInverse * toBt(pose.position, pose.rotation);
       if (nearlyEqual(relative, child->childTransform)) continue;
@@ -660,6 +684,7 @@ void WorldState::step(float seconds) {
     entry->stepCenter = entry->body->getCenterOfMassPosition();
   }
   world->stepSimulation(seconds, 0, seconds);
+  aabbsStale = true;
   writeBack();
 
   std::map<PairKey, PairState> now = collectPairs();
@@ -816,8 +841,11 @@ bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
 
 void PhysicsWorld::syncTransforms() {
   state_->sync();
-  // Bodies moved in the last step; their boxes are refreshed only at the next one.
-  state_->world->updateAabbs();
+  // Bodies moved in the last step; Bullet refreshes their boxes only at the start of the next.
+  if (state_->aabbsStale) {
+    state_->aabbsStale = false;
+    state_->world->updateAabbs();
+  }
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,

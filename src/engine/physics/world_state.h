@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object/ref.h"
@@ -64,7 +65,10 @@ struct ColliderEntry : Entry {
   BodyEntry* body = nullptr;                  // solid child of, or trigger riding on, this body
   int childIndex = -1;                        // in the body's compound
   btTransform childTransform;                 // relative to the body
-  Pose pose;                                  // world pose of the shape last given to Bullet
+  Vec3 scale{1.0f};                           // the object's world scale at the last sync
+  // A child on the body's own object keeps its place unless these change.
+  Vec3 childCenter{0.0f}, childScale{0.0f};
+  Pose pose;  // world pose of the shape last given to Bullet
   bool layerReported = false;
 };
 
@@ -145,6 +149,8 @@ struct WorldState {
   // The world pose of a collider's shape.
   Pose shapePose(const ColliderEntry& entry) const;
   void placeObject(ColliderEntry& entry, const Pose& pose);
+  // The body a collider moves with: the nearest one on its object or a parent.
+  BodyEntry* bodyFor(const Collider& collider) const;
 
   PhysicsWorld& owner;
   Engine& engine;
@@ -157,8 +163,11 @@ struct WorldState {
   std::array<uint32_t, kLayerCount> matrix;
   bool refilter = false;  // the matrix changed: every object is added again
   uint64_t nextId = 1;
-  std::map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
-  std::map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
+  // In serial order (serials only grow, so adding appends).
+  std::vector<std::pair<uint64_t, std::unique_ptr<ColliderEntry>>> colliders;
+  std::vector<std::pair<uint64_t, std::unique_ptr<BodyEntry>>> bodies;
+  std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;  // the first body on each
+  bool aabbsStale = false;  // bodies moved in a step since their boxes were last refreshed
   std::map<PairKey, PairState> pairs;
   float lastStep = 1.0f / 50.0f;
 
@@ -180,7 +189,6 @@ struct WorldState {
   void deliver(const PairState& pair, int phase);  // 0 enter, 1 stay, 2 exit
   void deliverSide(const PairState& pair, bool sideA, int phase);
   int layerOf(ColliderEntry& entry);
-  BodyEntry* bodyFor(const Collider& collider) const;
   const Entry* groupFor(ColliderEntry& entry);
 };
 

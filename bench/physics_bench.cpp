@@ -1,0 +1,72 @@
+// Physics step cost: a board of sliding, bumping boxes, and ray casts over it.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/clock.h"
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace {
+
+using namespace engine::physics;
+
+struct Board {
+  engine::VirtualClock clock;
+  std::unique_ptr<engine::Engine> engine;
+  explicit Board(int boxes) {
+    engine::EngineOptions options;
+    options.clock = &clock;
+    options.scenesFolder = "";
+    engine = std::make_unique<engine::Engine>(options);
+    auto* floor = engine->createObject("Floor");
+    floor->transform().localPosition = engine::Vec3(0, -0.5f, 0);
+    floor->addComponent<BoxCollider>()->size = engine::Vec3(80, 1, 80);
+    for (int i = 0; i < boxes; ++i) {
+      auto* box = engine->createObject("Box");
+      box->transform().localPosition = engine::Vec3(static_cast<float>(i % 20) * 1.5f - 15, 0.5f,
+                                                    static_cast<float>(i / 20) * 1.5f - 15);
+      box->addComponent<BoxCollider>();
+      auto* body = box->addComponent<Rigidbody>();
+      body->constraints = RigidbodyConstraints::FreezeRotation;
+      // Neighbours slide toward each other and bump.
+      body->setVelocity(engine::Vec3(i % 2 ? 2.0f : -2.0f, 0, (i / 20) % 2 ? 1.0f : -1.0f));
+    }
+    frame();
+  }
+  void frame() {
+    clock.advance(1.0 / 50.0);
+    engine->step();
+  }
+};
+
+void BM_Step200SlidingBoxes(benchmark::State& state) {
+  Board board(200);
+  auto bodies = board.engine->findAll<Rigidbody>();
+  int frame = 0;
+  for (auto _ : state) {
+    // Keep them sliding so nothing falls asleep.
+    if (++frame % 25 == 0)
+      for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->setVelocity(engine::Vec3(frame % 50 ? 2.0f : -2.0f, 0, i % 2 ? 1.0f : -1.0f));
+    board.frame();
+  }
+  state.SetLabel("one fixed step per frame; target <= 2 ms");
+}
+BENCHMARK(BM_Step200SlidingBoxes)->Unit(benchmark::kMillisecond);
+
+void BM_Raycast200Boxes(benchmark::State& state) {
+  Board board(200);
+  PhysicsWorld& physics = world(*board.engine);
+  RaycastHit hit;
+  float x = -15;
+  for (auto _ : state) {
+    x = x > 15 ? -15 : x + 0.37f;
+    benchmark::DoNotOptimize(
+        physics.raycast(engine::Vec3(x, 10, -20), engine::Vec3(0, -0.5f, 1), 100, kAllLayers, hit));
+  }
+  state.SetLabel("includes bringing 200 bodies up to date; target <= 40 us");
+}
+BENCHMARK(BM_Raycast200Boxes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
