@@ -40,6 +40,14 @@ void askForCoreContext(int multisamples) {
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   if (!startVideo(error)) return nullptr;
   std::unique_ptr<Window> window(new Window());
+  // SDL falls back to drawing off screen when there is no display; a player could not see
+  // that window, so it counts only when asked for by name (screenshots without a display).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && (!asked || driver != asked)) {
+    error = "no display (SDL_VIDEODRIVER=offscreen draws without one)";
+    return nullptr;
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   for (int samples : {options.multisamples, 0}) {

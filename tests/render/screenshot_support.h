@@ -22,6 +22,7 @@
 #include "engine/core/clock.h"
 #include "engine/ui/layout.h"
 #include "render/image_file.h"
+#include "render/window.h"
 
 extern char** environ;
 
@@ -61,7 +62,7 @@ class VirtualDisplay {
     if (spawned != 0) {
       close(channel[0]);
       pid_ = 0;
-      why = "Xvfb is not installed (scripts/bootstrap installs it); screenshot tests skipped";
+      why = "Xvfb is not installed (scripts/bootstrap installs it)";
       return false;
     }
     // The server writes its display number once it accepts connections.
@@ -75,7 +76,7 @@ class VirtualDisplay {
     close(channel[0]);
     if (number.empty()) {
       stop();
-      why = "Xvfb did not start; screenshot tests skipped";
+      why = "Xvfb did not start";
       return false;
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
@@ -212,7 +213,11 @@ class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!display_.start(why)) GTEST_SKIP() << why;
+    if (display_.start(why)) return;
+    // No Xvfb: SDL can still draw into an off-screen surface through the software GL driver.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!render::Window::available())
+      GTEST_SKIP() << why << ", and SDL cannot draw off screen either; screenshot tests skipped";
   }
   void TearDown() override { fs::remove_all(scratchFolder()); }
   VirtualDisplay display_;
