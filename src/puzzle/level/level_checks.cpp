@@ -1,0 +1,76 @@
+#include "puzzle/level/level_checks.h"
+
+namespace puzzle {
+
+namespace {
+
+std::string cellText(int x, int y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+struct Placed {
+  std::string label;
+  CellRect cells;
+  bool passable = false;
+};
+
+}  // namespace
+
+LevelReport checkLevel(const Level& level, RoadEdges roads) {
+  LevelReport report;
+  report.index = level.index;
+  report.animals = static_cast<int>(level.movableObjects.size());
+  auto& faults = report.faults;
+  if (level.size.x < 1 || level.size.y < 1) {
+    faults.push_back("the board size " + cellText(level.size.x, level.size.y) + " is empty");
+    return report;
+  }
+  if (level.movableObjects.empty()) faults.push_back("there is no animal");
+
+  std::vector<Placed> placed;
+  auto place = [&](const std::string& label, const FieldElement* element, Int2 position, int angle,
+                   bool passable) {
+    if (!element) {
+      faults.push_back(label + " has no element kind");
+      return;
+    }
+    if (!isValidAngle(angle)) {
+      faults.push_back(label + " has the angle " + std::to_string(angle) +
+                       ", not one of 0, 90, 180, 270, -90, -180, -270");
+      return;
+    }
+    const CellRect r = footprintCells(element->size, position, angle);
+    if (r.x0 < 0 || r.y0 < 0 || r.x1 > level.size.x || r.y1 > level.size.y) {
+      faults.push_back(label + " at " + cellText(position.x, position.y) + " covers columns " +
+                       std::to_string(r.x0) + ".." + std::to_string(r.x1 - 1) + " and rows " +
+                       std::to_string(r.y0) + ".." + std::to_string(r.y1 - 1) +
+                       ", outside the board of " + std::to_string(level.size.x) + " x " +
+                       std::to_string(level.size.y));
+      return;
+    }
+    for (const auto& other : placed)
+      if (other.cells.overlaps(r)) {
+        const int x = std::max(r.x0, other.cells.x0), y = std::max(r.y0, other.cells.y0);
+        faults.push_back(label + " overlaps " + other.label + " at cell " + cellText(x, y));
+      }
+    placed.push_back({label, r, passable});
+  };
+  for (size_t i = 0; i < level.obstacles.size(); ++i) {
+    const auto& o = level.obstacles[i];
+    place("obstacle " + std::to_string(i) + (o.element ? " (" + o.element->name + ")" : ""),
+          o.element ? &o.element->fieldElement : nullptr, o.position, o.angle,
+          o.element && o.element->isMoving);
+  }
+  for (size_t i = 0; i < level.movableObjects.size(); ++i) {
+    const auto& m = level.movableObjects[i];
+    place("animal " + std::to_string(i) + (m.element ? " (" + m.element->name + ")" : ""),
+          m.element ? &m.element->fieldElement : nullptr, m.position, m.angle, false);
+  }
+  if (!faults.empty()) return report;
+
+  report.solution = BoardModel(level, roads).solve();
+  if (!report.solution) faults.push_back("cannot be won: no sequence of moves clears the board");
+  return report;
+}
+
+}  // namespace puzzle
