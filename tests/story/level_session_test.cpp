@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "story/game_manager.h"
 #include "story/level_manager.h"
+#include "story/movement_capsule.h"
 #include "story/ui_manager.h"
 #include "story_fixture.h"
 #include "story_test_support.h"
@@ -30,6 +31,7 @@ TEST_F(Session, InitBehaviourIsRaisedOnceAfterOneSecondOfGameTime) {
   game.play(0.9);
   EXPECT_EQ(raised, 0);
   EXPECT_TRUE(active("HUD/Loading"));
+  EXPECT_FALSE(movementCapsuleEnabled(game->findByPath("Player"))) << "off while loading";
   game->time().timeScale = 0;  // a paused game holds the start routine
   for (int i = 0; i < 120; ++i) game.frame();
   EXPECT_EQ(raised, 0);
@@ -39,6 +41,7 @@ TEST_F(Session, InitBehaviourIsRaisedOnceAfterOneSecondOfGameTime) {
   game.play(3);
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(active("HUD/Loading"));
+  EXPECT_TRUE(movementCapsuleEnabled(game->findByPath("Player")));
 }
 
 TEST_F(Session, TheStoredLevelIsShownAndThePlayerStandsAtItsStart) {
@@ -102,8 +105,10 @@ TEST_F(Session, TeleportPlacesThePlayerAfterHalfASecond) {
   game.play(0.4);
   auto& player = game->findByPath("Player")->transform();
   EXPECT_FLOAT_EQ(player.localPosition.x, 10);
+  EXPECT_FALSE(movementCapsuleEnabled(game->findByPath("Player")));
   game.play(0.15);
   EXPECT_FLOAT_EQ(player.localPosition.x, 30);
+  EXPECT_TRUE(movementCapsuleEnabled(game->findByPath("Player")));
   EXPECT_TRUE(engine::Log::instance().contains("PLAYER TELEPORTED to: (30.00, 0.00, 2.00)"));
 }
 

@@ -21,7 +21,8 @@ inline std::string levelObject(int n) {
 
 inline std::string storyScene(const std::string& sceneName = "Story") {
   return R"({"objects": [
-  {"name": "Player", "position": [0, 0, 0], "components": [{"type": "Animator"}, {"type": "MowlFx"}]},
+  {"name": "Player", "position": [0, 0, 0], "components": [{"type": "Animator"}, {"type": "MowlFx"},
+                                                                 {"type": "CharacterController"}]},
   {"name": "Session", "components": [{"type": "Mowl.GameManager", "player": "Player"},
                                      {"type": "Mowl.InstanceManager"}]},
   {"name": "HUD", "components": [{"type": "Mowl.UI_Manager", "loadingPanel": "HUD/Loading",
