@@ -204,7 +204,10 @@ int runDesktop(const CommandLine& options) {
     if (scripted) virtualClock.advance(fixedFrame);
     engine.step();
     if (engine.quitRequested()) break;
-    front.renderer->draw(engine, front.window->drawableSize());
+    // Scripted runs draw only the frame they keep: the game's state never depends on drawing.
+    const bool capture = scripted && scriptDone && !options.screenshot.empty() &&
+                         framesAfterScript >= screenshotFrames;
+    if (!scripted || capture) front.renderer->draw(engine, front.window->drawableSize());
     front.audio.feed(mixer);
     if (scriptDone && scripted) {
       if (options.screenshot.empty()) break;  // a script alone: done once it passed

@@ -141,9 +141,12 @@ inline int drive(const std::string& scenes, const std::string& scene, const std:
   return app::runDesktop(options);
 }
 
-// Where an object is on a 1280x720 screen, from the same layout code the renderer uses.
-inline engine::ui::Rect layoutRect(const std::string& scenes, const std::string& scene,
-                                   const std::string& path, double after = 0.5) {
+// Where objects are on a 1280x720 screen after `after` seconds, from the same layout code the
+// renderer uses.
+inline std::vector<engine::ui::Rect> layoutRects(const std::string& scenes,
+                                                 const std::string& scene,
+                                                 const std::vector<std::string>& paths,
+                                                 double after = 0.5) {
   engine::VirtualClock clock;
   app::GameSettings settings;
   settings.scenesFolder = scenes;
@@ -155,9 +158,18 @@ inline engine::ui::Rect layoutRect(const std::string& scenes, const std::string&
     clock.advance(1.0 / 60);
     game.engine().step();
   }
-  engine::GameObject* object = game.engine().findByPath(path);
-  EXPECT_NE(object, nullptr) << path;
-  return object ? engine::ui::screenRect(*object) : engine::ui::Rect{};
+  std::vector<engine::ui::Rect> rects;
+  for (const std::string& path : paths) {
+    engine::GameObject* object = game.engine().findByPath(path);
+    EXPECT_NE(object, nullptr) << path;
+    rects.push_back(object ? engine::ui::screenRect(*object) : engine::ui::Rect{});
+  }
+  return rects;
+}
+
+inline engine::ui::Rect layoutRect(const std::string& scenes, const std::string& scene,
+                                   const std::string& path, double after = 0.5) {
+  return layoutRects(scenes, scene, {path}, after).front();
 }
 
 inline int channelDistance(uint32_t a, uint32_t b) {

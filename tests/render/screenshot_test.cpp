@@ -1,5 +1,8 @@
 // The desktop look, checked from real screenshots taken under a private Xvfb display.
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "screenshot_support.h"
 
@@ -62,6 +65,45 @@ TEST_F(ScreenshotTest, WorldFixtureDrawsItsModelsUnderTheUi) {
   const Shot menu = shoot(fixtureScenes(), "Menu", 0.5);
   ASSERT_EQ(menu.exitCode, 0);
   EXPECT_GT(shareDifferent(room.image, menu.image), 0.5);
+}
+
+TEST_F(ScreenshotTest, GameScreensShowTheirCoinsButtonsAndWorld) {
+  struct Case {
+    const char* scene;
+    std::vector<std::string> controls;  // each must stand out from the background
+  };
+  const Case cases[] = {
+      {"MainMenu", {"Canvas/CoinBar/CoinText", "Canvas/Play", "Canvas/Settings"}},
+      {"LevelSelection", {"Canvas/HousePanel/Level0", "Canvas/Back", "Canvas/Start"}},
+      {"HouseMode", {}},
+  };
+  std::vector<Image> images;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const Shot shot = shoot(gameScenes(), c.scene, 1.5);
+    ASSERT_EQ(shot.exitCode, 0);
+    EXPECT_GT(distinctColours(shot.image), 20);
+    const uint32_t background = backgroundOf(shot.image);
+    const auto rects = layoutRects(gameScenes(), c.scene, c.controls, 1.5);
+    for (size_t i = 0; i < c.controls.size(); ++i) {
+      EXPECT_GT(rects[i].w * rects[i].h, 400.0f) << c.controls[i];
+      EXPECT_GT(shareDiffering(shot.image, rects[i], background), 0.25) << c.controls[i];
+    }
+    images.push_back(shot.image);
+  }
+  // The story level is a lit 3D room, unlike the flat menus.
+  EXPECT_GT(distinctColours(images[2]), 100);
+  for (size_t a = 0; a < images.size(); ++a)
+    for (size_t b = a + 1; b < images.size(); ++b)
+      EXPECT_GT(shareDifferent(images[a], images[b]), 0.2)
+          << cases[a].scene << " vs " << cases[b].scene;
+}
+
+TEST_F(ScreenshotTest, ClicksInTheWindowLeadFromTheMainMenuToLevelSelection) {
+  std::ifstream in(sourceDir() + "/tests/render/fixtures/to_level_selection.script");
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(script.empty());
+  EXPECT_EQ(drive(gameScenes(), "MainMenu", script), 0);
 }
 
 }  // namespace
