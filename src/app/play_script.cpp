@@ -185,6 +185,15 @@ void ScriptRunner::frames(int count) {
   }
 }
 
+void ScriptRunner::settle() {
+  if (!game_) return;
+  engine::Scene* before = game_->engine().activeScene();
+  const int handle = before ? before->handle : 0;
+  frames(1);
+  engine::Scene* after = game_ ? game_->engine().activeScene() : nullptr;
+  if ((after ? after->handle : 0) != handle) frames(1);
+}
+
 bool ScriptRunner::advance(double seconds, bool real, std::string& error) {
   auto& time = game_->engine().time();
   if (real) {
@@ -340,7 +349,7 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
       return false;
     }
     engine.setFocus(w[1] == "gained");
-    frames(1);
+    settle();
     return true;
   }
   if (command == "tap" || command == "press" || command == "release") {
@@ -351,7 +360,7 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
                              : command == "press" ? TouchPhase::Press
                                                   : TouchPhase::Release;
     if (!touchControl(*target, phase, error)) return false;
-    frames(1);
+    settle();
     return true;
   }
   if (command == "pointer") {
@@ -371,7 +380,7 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
       return false;
     }
     engine.input().queue(event);
-    frames(1);
+    settle();
     return true;
   }
   if (command == "swipe") {
@@ -403,7 +412,7 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
       frames(1);
     }
     engine.input().queue({Type::Up, *start + engine::Vec2(dx, dy), 0});
-    frames(1);
+    settle();
     return true;
   }
   if (command == "call") {
@@ -452,7 +461,7 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         [&](const std::string& n) { return engine.assets().find(n); }, error);
     if (!error.empty()) return false;
     engine::invokeOperation(target, component, *operation, value);
-    frames(1);
+    settle();
     return true;
   }
   if (command == "clear-events") {

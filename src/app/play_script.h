@@ -44,6 +44,9 @@ class ScriptRunner {
   void startGame(const std::string& scene, std::string& error);
   void stopGame();
   void frames(int count);
+  // One frame after an input or a call; one more when that frame loaded a scene, so the new
+  // scene has had its first frame when the next line looks at it.
+  void settle();
   bool advance(double seconds, bool real, std::string& error);
   engine::GameObject* object(const std::string& path, std::string& error);
 

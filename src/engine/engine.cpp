@@ -265,14 +265,12 @@ void Engine::destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
   destroyQueue_.emplace_back(object);
-  if (!inFrame_) flushDestroyed();
 }
 
 void Engine::destroy(Component* component) {
   if (!component || component->destroyQueued_) return;
   component->destroyQueued_ = true;
   componentDestroyQueue_.emplace_back(component);
-  if (!inFrame_) flushDestroyed();
 }
 
 void Engine::destroyImmediate(GameObject* object) {
@@ -471,8 +469,9 @@ GameObject* Engine::findByPath(const std::string& fullPath) {
 // ---------------------------------------------------------------- scenes
 
 void Engine::loadScene(const std::string& name, LoadMode mode) {
+  // Always at the end of a frame, even when asked between frames (a tap from a script or the
+  // window): the caller may be a button of the very scene that goes away.
   pendingLoads_.push_back({name, mode, nullptr});
-  if (!inFrame_) endFrame();
 }
 
 std::shared_ptr<SceneLoad> Engine::loadSceneInBackground(const std::string& name, LoadMode mode) {

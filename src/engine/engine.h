@@ -94,6 +94,7 @@ class Engine {
   // Loads (once) scenes/templates/NAME.json; null with `errors` filled when missing or bad.
   const ObjectTemplate* findTemplate(const std::string& name,
                                      std::vector<std::string>* errors = nullptr);
+  // At the end of this frame (or of the next one, when asked between frames).
   void destroy(GameObject* object);
   void destroy(Component* component);
   void destroyImmediate(GameObject* object);
@@ -124,7 +125,8 @@ class Engine {
   GameObject* findByPath(const std::string& path);
 
   // Scenes.
-  // Loads at the end of this frame; the current scenes stay if the new one has faults.
+  // Loads at the end of this frame (or of the next one, when asked between frames); the current
+  // scenes stay if the new one has faults.
   void loadScene(const std::string& name, LoadMode mode = LoadMode::Single);
   std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name,
                                                    LoadMode mode = LoadMode::Additive);

@@ -143,10 +143,16 @@ TEST(Lifecycle, FrameAndLateFrameComeEveryFrameAfterFirstFrame) {
                                 "o.frame", "o.late"}));
 }
 
-TEST(Lifecycle, ScheduledLoadIsNotVisibleUntilTheFrameEnds) {
+TEST(Lifecycle, LoadsAndDestroysAskedBetweenFramesWaitForTheNextFrameEnd) {
   TestEngine t;
   loadTwo(t);
-  t->loadScene("Other");  // outside a frame: done at once, like the end of a frame
+  Ref<GameObject> b = t->findByPath("B");
+  t->loadScene("Other");
+  t->destroy(b);
+  EXPECT_EQ(t->activeScene()->name, "Two");
+  EXPECT_NE(t->findByPath("A"), nullptr);
+  EXPECT_TRUE(b);
+  t.frame();
   EXPECT_EQ(t->activeScene()->name, "Other");
   EXPECT_EQ(t->findByPath("A"), nullptr);
 }

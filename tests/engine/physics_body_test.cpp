@@ -229,8 +229,9 @@ TEST(PhysicsBody, DestroyedBodyStopsAndItsCollidersTurnStatic) {
   w.floor();
   GameObject* crate = w.box("Crate", Vec3(0, 4, 0), Vec3(1), true);
   w.run(0.2);
-  const float height = crate->transform().position().y;
   w.t->destroy(crate->getComponent<Rigidbody>());
+  w.run(1.0 / 60);  // a destroy asked between frames lands at the end of the next one
+  const float height = crate->transform().position().y;
   w.run(0.5);
   EXPECT_FLOAT_EQ(crate->transform().position().y, height);
   RaycastHit hit;

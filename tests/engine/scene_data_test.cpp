@@ -196,6 +196,7 @@ TEST(ObjectPools, GiveOutCopiesAndGrowOnDemand) {
   EXPECT_FALSE(b->activeSelf());
   EXPECT_EQ(t->pools().spawn("critters"), b) << "a returned copy is reused";
   t->loadScene("Two");
+  t.frame();
   EXPECT_FALSE(t->pools().exists("critters")) << "the pool went with its scene";
 }
 

@@ -191,6 +191,7 @@ TEST(Tween, DiesWithItsTargetAndCanBeKilledByTarget) {
   EXPECT_TRUE(fadeGroup.isPlaying());
 
   t->destroy(canvas);
+  t.frame(0.25);  // the canvas goes at the end of this frame, its tweens on the next
   t.frame(0.25);
   EXPECT_FALSE(fadeGroup.valid());
   EXPECT_FALSE(fadeImage.valid());

@@ -102,7 +102,8 @@ TEST_P(Leaving, KeepsTheLevelAndTheCountAndResetsTheTimeScale) {
   game.play(1.1);
   game->time().timeScale = 0;
 
-  (UI_Manager::Instance()->*c.leave)();  // outside a frame the scene loads at once
+  (UI_Manager::Instance()->*c.leave)();
+  game.frame();  // the load lands at the end of the frame
 
   EXPECT_EQ(game->activeScene()->name, c.scene);
   EXPECT_EQ(game->time().timeScale, 1);

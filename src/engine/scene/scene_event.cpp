@@ -9,8 +9,9 @@
 namespace engine {
 
 void SceneEvent::invoke() {
-  // Copies: a call may add or remove listeners, or load a scene that destroys the targets.
+  // Copies first: a call may add or remove listeners, or destroy the object that owns this event.
   const auto persistent = calls;
+  const auto listeners = listeners_;
   for (const auto& call : persistent) {
     if (!call.operation) continue;
     GameObject* object = call.object.get();
@@ -21,7 +22,6 @@ void SceneEvent::invoke() {
     }
     invokeOperation(object, component, *call.operation, call.argument);
   }
-  const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) listener();
 }
 
