@@ -9,7 +9,8 @@ std::string usage() {
          "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes DIR]\n"
          "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS [--script FILE]]\n"
          "  pawprint --bench-frames N SCENE [--window WxH] [--scenes DIR]\n"
-         "  pawprint play [--scenes DIR] [--seed N] [--data-dir DIR] [--first-scene NAME] [--verbose] FILE...\n"
+         "  pawprint play [--scenes DIR] [--seed N] [--utc-offset MINUTES] [--data-dir DIR] [--first-scene NAME]\n"
+         "                [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n";
 }
@@ -58,6 +59,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       out.seedGiven = true;
+    } else if (arg == "--utc-offset") {
+      if (!value(arg, v)) return false;
+      char* end = nullptr;
+      const long minutes = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || minutes < -14 * 60 || minutes > 14 * 60) {
+        error = "--utc-offset needs minutes from -840 to 840, got \"" + v + "\"";
+        return false;
+      }
+      out.utcOffsetMinutes = static_cast<int>(minutes);
     } else if (arg == "--window") {
       if (!value(arg, v)) return false;
       int w = 0, h = 0;

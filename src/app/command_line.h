@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct CommandLine {
   std::string firstScene = "MainMenu";
   uint64_t seed = 1;
   bool seedGiven = false;
+  std::optional<int> utcOffsetMinutes;  // the local time zone, so dates can be pinned
   bool verbose = false;
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;

@@ -3,6 +3,7 @@
 // profile folder, and the first scene. The desktop front end and the headless runner both drive
 // it, so they play the very same game.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/clock.h"
@@ -15,7 +16,7 @@ struct GameSettings {
   std::string dataFolder;     // the profile's folder; empty: an in-memory store
   std::string firstScene = "MainMenu";
   uint64_t seed = 1;
-  int localOffsetMinutes = 0;
+  std::optional<int> localOffsetMinutes;  // unset: the machine's own time zone
 };
 
 // The profile folder: $XDG_DATA_HOME/pawprint/<profile> (or ~/.local/share/...). Empty with

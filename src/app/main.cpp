@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     settings.firstScene = options.firstScene;
     settings.dataFolder = options.dataFolder;
     settings.seed = options.seed;
+    settings.utcOffsetMinutes = options.utcOffsetMinutes.value_or(0);
     settings.verbose = options.verbose;
     if (options.verbose) engine::Log::instance().setEcho(true, engine::LogLevel::Info);
     int passed = 0, failed = 0;

@@ -154,6 +154,7 @@ void ScriptRunner::startGame(const std::string& scene, std::string& error) {
   gameSettings.dataFolder = dataFolder_;
   gameSettings.firstScene = settings_.firstScene;
   gameSettings.seed = settings_.seed;
+  gameSettings.localOffsetMinutes = settings_.utcOffsetMinutes;
   game_ = std::make_unique<Game>(gameSettings, clock_.get());
   bootScene_ = scene;
   if (!game_->boot(scene)) {

@@ -26,6 +26,7 @@ struct RunnerSettings {
   std::string firstScene = "MainMenu";
   std::string dataFolder;  // empty: a fresh temporary profile per script
   uint64_t seed = 1;
+  int utcOffsetMinutes = 0;  // scripts run in UTC unless told otherwise
   bool verbose = false;
 };
 

@@ -1,10 +1,16 @@
 #include "engine/core/clock.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace engine {
 
-SystemClock::SystemClock() : start_(std::chrono::steady_clock::now()) {}
+SystemClock::SystemClock() : start_(std::chrono::steady_clock::now()) {
+  // The machine's time zone at start-up.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) localOffsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
+}
 
 double SystemClock::realSeconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();

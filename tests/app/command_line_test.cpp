@@ -1,0 +1,84 @@
+// The command line and the play-script word and duration syntax.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/play_script.h"
+
+namespace app {
+namespace {
+
+bool parse(std::vector<std::string> words, CommandLine& out, std::string& error) {
+  words.insert(words.begin(), "pawprint");
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+TEST(CommandLine, ReadsTheFlagsOfEachCommand) {
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(parse({"play", "--seed", "42", "--utc-offset", "-300", "a.play", "b.play"}, c, error)) << error;
+  EXPECT_EQ(c.command, "play");
+  EXPECT_EQ(c.seed, 42u);
+  EXPECT_EQ(c.utcOffsetMinutes, -300);
+  EXPECT_EQ(c.files, (std::vector<std::string>{"a.play", "b.play"}));
+
+  CommandLine g;
+  ASSERT_TRUE(parse({"--window", "1024x600", "--profile", "kid"}, g, error)) << error;
+  EXPECT_EQ(g.command, "game");
+  EXPECT_EQ(g.windowWidth, 1024);
+  EXPECT_EQ(g.windowHeight, 600);
+  EXPECT_EQ(g.profile, "kid");
+  EXPECT_FALSE(g.utcOffsetMinutes);
+}
+
+struct BadFlags {
+  std::vector<std::string> words;
+  const char* message;
+};
+
+TEST(CommandLine, BadFlagsNameTheFault) {
+  const BadFlags cases[] = {
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--window", "big"}, "--window needs WIDTHxHEIGHT"},
+      {{"--window", "10x10"}, "--window needs WIDTHxHEIGHT"},
+      {{"--utc-offset", "9000"}, "--utc-offset needs minutes"},
+      {{"--after", "soon"}, "--after needs a number of seconds"},
+      {{"--colour"}, "unknown flag \"--colour\""},
+      {{"play"}, "play needs at least one script file"},
+      {{"stray"}, "unexpected argument \"stray\""},
+  };
+  for (const auto& c : cases) {
+    CommandLine out;
+    std::string error;
+    EXPECT_FALSE(parse(c.words, out, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(PlayScriptSyntax, WordsAndQuotes) {
+  std::vector<std::string> words;
+  std::string error;
+  ASSERT_TRUE(splitWords(R"(expect text Canvas/Title "Hello \"cat\"" # comment)", words, error));
+  EXPECT_EQ(words, (std::vector<std::string>{"expect", "text", "Canvas/Title", "Hello \"cat\""}));
+  EXPECT_FALSE(splitWords(R"(expect text X "open)", words, error));
+  EXPECT_EQ(error, "unclosed quote");
+}
+
+TEST(PlayScriptSyntax, Durations) {
+  const std::pair<const char*, double> good[] = {
+      {"+30h", 30 * 3600.0}, {"-2d", -2 * 86400.0}, {"+1h30m", 5400.0}, {"+90s", 90.0}, {"+250ms", 0.25}};
+  for (auto& [text, seconds] : good) {
+    double out = 0;
+    EXPECT_TRUE(parseDuration(text, out)) << text;
+    EXPECT_DOUBLE_EQ(out, seconds) << text;
+  }
+  for (const char* bad : {"30h", "+h", "+3x", "+", "+1h2"}) {
+    double out = 0;
+    EXPECT_FALSE(parseDuration(bad, out)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace app
