@@ -98,12 +98,13 @@ int runBench(const CommandLine& options, Front& front) {
     const double u0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     engine.step();
     const double u1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    // The whole process: a software GL driver draws on its own threads.
-    const double r0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    // The CPU work of drawing is the main thread's; the GPU's (or a software driver's own
+    // threads') share shows in the wall time until the frame is finished.
+    const double r0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const auto w0 = std::chrono::steady_clock::now();
     front.renderer->draw(engine, front.window->drawableSize());
+    const double r1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     front.renderer->finish();
-    const double r1 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto w1 = std::chrono::steady_clock::now();
     front.audio.feed(mixer);
     front.window->swap();
@@ -115,8 +116,11 @@ int runBench(const CommandLine& options, Front& front) {
   const render::PixelSize size = front.window->drawableSize();
   std::printf("bench %s at %dx%d, %d frames (%s)\n", options.benchScene.c_str(), size.width,
               size.height, options.benchFrames, front.window->rendererName().c_str());
+  const render::FrameCounts& counts = front.renderer->counts();
+  std::printf("  drawn: %d mesh parts, %d particles, %d UI graphics\n", counts.meshParts,
+              counts.particles, counts.uiGraphics);
   std::printf("  update: median %.3f ms CPU per frame\n", median(update));
-  std::printf("  render: median %.3f ms CPU per frame (%.3f ms wall)\n", median(render),
+  std::printf("  render: median %.3f ms CPU per frame (%.3f ms wall until drawn)\n", median(render),
               median(renderWall));
   game.quit();
   return 0;

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -45,6 +46,24 @@ struct DrawItem {
   bool mirrored = false;
 };
 
+// Per drawn part, read by the surface and depth shaders as instance attributes.
+struct Instance {
+  Mat4 model;
+  glm::mat3 normalMatrix;
+  Vec4 color, patternColor, albedo, emission;
+  Vec4 surface;  // tiling x, tiling y, blend, grey
+  Vec4 finish;   // smoothness, pattern, unlit
+};
+
+// Consecutive instances drawn with one mesh and one winding.
+struct Batch {
+  const GpuMesh* mesh;
+  bool mirrored;
+  int first;
+  int count;
+  int casters;  // the leading instances that cast shadows
+};
+
 struct ParticleVertex {
   Vec3 position;
   Vec2 corner;
@@ -69,6 +88,10 @@ struct Renderer::Impl {
   std::set<std::string> reported;         // faults logged once
   FrameCounts counts;
   std::vector<DrawItem> opaque, transparent;
+  std::vector<Instance> instances;
+  std::vector<Batch> batches;
+  size_t firstTransparentBatch = 0;
+  GLuint instanceBuffer = 0;
   std::vector<ParticleVertex> particleVertices;
 
   ~Impl() {
@@ -77,6 +100,7 @@ struct Renderer::Impl {
     glDeleteVertexArrays(1, &emptyVertexArray);
     glDeleteVertexArrays(1, &particleArray);
     glDeleteBuffers(1, &particleBuffer);
+    glDeleteBuffers(1, &instanceBuffer);
     glDeleteVertexArrays(1, &uiArray);
     glDeleteBuffers(1, &uiBuffer);
     for (auto& [file, texture] : sprites) glDeleteTextures(1, &texture);
@@ -121,6 +145,7 @@ struct Renderer::Impl {
     }
 
     glGenVertexArrays(1, &emptyVertexArray);
+    glGenBuffers(1, &instanceBuffer);
 
     glGenVertexArrays(1, &particleArray);
     glBindVertexArray(particleArray);
@@ -164,18 +189,90 @@ struct Renderer::Impl {
         item.mesh = &meshes.get(part.shape, part.roundness);
         item.model = world * part.localMatrix();
         item.look = renderer->surfaceOf(part);
+        if (item.look.color.a <= 0.001f) continue;
         item.castShadows = renderer->castShadows && !item.look.transparent;
         item.depth = glm::length(Vec3(item.model[3]) - camera.position);
         // The view mirrors depth (the engine's +Z forward is GL's -Z), so which winding faces
         // the eye depends on both matrices.
         item.mirrored = glm::determinant(glm::mat3(camera.view) * glm::mat3(item.model)) < 0;
-        if (item.look.color.a <= 0.001f) continue;
         (item.look.transparent ? transparent : opaque).push_back(item);
       }
     }
+    // Opaque parts in runs of one mesh and winding, each run one instanced draw (casters
+    // first, so the shadow pass draws a run's leading part); transparent ones back to front.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& x, const DrawItem& y) {
+      return std::tie(x.mesh, x.mirrored, y.castShadows) <
+             std::tie(y.mesh, y.mirrored, x.castShadows);
+    });
     std::sort(transparent.begin(), transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+              [](const DrawItem& x, const DrawItem& y) { return x.depth > y.depth; });
     counts.meshParts += static_cast<int>(opaque.size() + transparent.size());
+
+    instances.clear();
+    batches.clear();
+    auto add = [&](const std::vector<DrawItem>& items, bool single) {
+      for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (single || batches.empty() || batches.back().mesh != item.mesh ||
+            batches.back().mirrored != item.mirrored)
+          batches.push_back({item.mesh, item.mirrored, static_cast<int>(instances.size()), 0, 0});
+        Batch& batch = batches.back();
+        ++batch.count;
+        if (item.castShadows) ++batch.casters;
+        instances.push_back(instanceOf(item));
+      }
+    };
+    add(opaque, false);
+    firstTransparentBatch = batches.size();
+    add(transparent, true);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+  }
+
+  static Instance instanceOf(const DrawItem& item) {
+    const engine::SurfaceLook& look = item.look;
+    Instance out;
+    out.model = item.model;
+    out.normalMatrix = glm::mat3(glm::transpose(glm::inverse(item.model)));
+    out.color = Vec4(look.color.r, look.color.g, look.color.b, look.color.a);
+    out.patternColor = Vec4(look.patternColor.r, look.patternColor.g, look.patternColor.b, 1);
+    out.albedo = Vec4(look.albedo.r, look.albedo.g, look.albedo.b, look.albedo.a);
+    out.emission = Vec4(look.emission.r, look.emission.g, look.emission.b, look.emission.a);
+    out.surface = Vec4(look.tiling, look.blendCoef, look.grayscaleIntensity);
+    out.finish = Vec4(look.smoothness, static_cast<float>(look.pattern), look.unlit ? 1 : 0, 0);
+    return out;
+  }
+
+  // Points the instance attributes (3..15) of a mesh's vertex array at a batch's first part.
+  void bindBatch(const Batch& batch) {
+    glBindVertexArray(batch.mesh->vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(Instance);
+    const size_t base = static_cast<size_t>(batch.first) * sizeof(Instance);
+    auto attribute = [&](GLuint location, GLint size, size_t offset) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offset));
+      glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+      attribute(3 + column, 4, offsetof(Instance, model) + column * sizeof(Vec4));
+    for (GLuint column = 0; column < 3; ++column)
+      attribute(7 + column, 3, offsetof(Instance, normalMatrix) + column * sizeof(Vec3));
+    attribute(10, 4, offsetof(Instance, color));
+    attribute(11, 4, offsetof(Instance, patternColor));
+    attribute(12, 4, offsetof(Instance, albedo));
+    attribute(13, 4, offsetof(Instance, emission));
+    attribute(14, 4, offsetof(Instance, surface));
+    attribute(15, 4, offsetof(Instance, finish));
+    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+  }
+
+  void drawBatch(const Batch& batch, int count) {
+    if (count <= 0) return;
+    bindBatch(batch);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
   }
 
   Mat4 lightMatrix(const CameraView& camera, const Vec3& direction) {
@@ -195,25 +292,6 @@ struct Renderer::Impl {
     projection[3][0] += snapped.x - origin.x;
     projection[3][1] += snapped.y - origin.y;
     return projection * view;
-  }
-
-  void drawMesh(const DrawItem& item) {
-    glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-    glBindVertexArray(item.mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-  }
-
-  void setLook(const engine::SurfaceLook& look) {
-    surface.set("uColor", look.color);
-    surface.set("uPatternColor", look.patternColor);
-    surface.set("uPattern", static_cast<int>(look.pattern));
-    surface.set("uTiling", look.tiling);
-    surface.set("uBlend", look.blendCoef);
-    surface.set("uAlbedo", look.albedo);
-    surface.set("uGray", look.grayscaleIntensity);
-    surface.set("uEmission", look.emission);
-    surface.set("uSmoothness", look.smoothness);
-    surface.set("uUnlit", look.unlit ? 1 : 0);
   }
 
   void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size, bool first) {
@@ -239,11 +317,7 @@ struct Renderer::Impl {
       glPolygonOffset(1.5f, 3.0f);
       depth.use();
       depth.set("uLightViewProjection", lightViewProjection);
-      for (const DrawItem& item : opaque) {
-        if (!item.castShadows) continue;
-        depth.set("uModel", item.model);
-        drawMesh(item);
-      }
+      for (size_t i = 0; i < firstTransparentBatch; ++i) drawBatch(batches[i], batches[i].casters);
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, size.width, size.height);
@@ -283,21 +357,12 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (const DrawItem& item : opaque) {
-      surface.set("uModel", item.model);
-      surface.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
-      setLook(item.look);
-      drawMesh(item);
-    }
+    for (size_t i = 0; i < firstTransparentBatch; ++i) drawBatch(batches[i], batches[i].count);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawItem& item : transparent) {
-      surface.set("uModel", item.model);
-      surface.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
-      setLook(item.look);
-      drawMesh(item);
-    }
+    for (size_t i = firstTransparentBatch; i < batches.size(); ++i)
+      drawBatch(batches[i], batches[i].count);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     drawParticles(engine, camera, viewProjection);

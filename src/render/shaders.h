@@ -9,20 +9,39 @@ inline constexpr const char* surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// One instance per drawn part: where it is and how it looks.
+layout(location = 3) in mat4 aModel;         // 3..6
+layout(location = 7) in mat3 aNormalMatrix;  // 7..9
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aPatternColor;
+layout(location = 12) in vec4 aAlbedo;
+layout(location = 13) in vec4 aEmission;
+layout(location = 14) in vec4 aSurface;  // tiling x, tiling y, blend, grey
+layout(location = 15) in vec4 aFinish;   // smoothness, pattern, unlit
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out vec4 vPatternColor;
+flat out vec4 vAlbedo;
+flat out vec4 vEmission;
+flat out vec4 vSurface;
+flat out vec4 vFinish;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
+  vNormal = normalize(aNormalMatrix * aNormal);
   vUv = aUv;
   vLight = uLightViewProjection * world;
+  vColor = aColor;
+  vPatternColor = aPatternColor;
+  vAlbedo = aAlbedo;
+  vEmission = aEmission;
+  vSurface = aSurface;
+  vFinish = aFinish;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -33,16 +52,12 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec4 uPatternColor;
-uniform int uPattern;
-uniform vec2 uTiling;
-uniform float uBlend;
-uniform vec4 uAlbedo;
-uniform float uGray;
-uniform vec4 uEmission;
-uniform float uSmoothness;
-uniform int uUnlit;
+flat in vec4 vColor;
+flat in vec4 vPatternColor;
+flat in vec4 vAlbedo;
+flat in vec4 vEmission;
+flat in vec4 vSurface;
+flat in vec4 vFinish;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -60,23 +75,23 @@ float valueNoise(vec2 p) {
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
-float patternAmount(vec2 uv) {
-  vec2 p = uv * uTiling;
+float patternAmount(vec2 uv, int pattern) {
+  vec2 p = uv * vSurface.xy;
   vec2 cell = fract(p);
   vec2 width = fwidth(p) * 1.5;
-  if (uPattern == 1) return smoothstep(0.5 - width.x, 0.5 + width.x, cell.x);
-  if (uPattern == 2) return mod(floor(p.x) + floor(p.y), 2.0);
-  if (uPattern == 3) return 1.0 - smoothstep(0.22, 0.22 + width.x + 0.02, length(cell - 0.5));
-  if (uPattern == 4) {
+  if (pattern == 1) return smoothstep(0.5 - width.x, 0.5 + width.x, cell.x);
+  if (pattern == 2) return mod(floor(p.x) + floor(p.y), 2.0);
+  if (pattern == 3) return 1.0 - smoothstep(0.22, 0.22 + width.x + 0.02, length(cell - 0.5));
+  if (pattern == 4) {
     vec2 line = smoothstep(vec2(0.06) + width, vec2(0.06), min(cell, 1.0 - cell));
     return max(line.x, line.y);
   }
-  if (uPattern == 5) {
+  if (pattern == 5) {
     // Parking bays: a line down each bay's side, stopping short of the bay's ends.
     return smoothstep(0.05 + width.x, 0.05, min(cell.x, 1.0 - cell.x)) * step(0.08, cell.y) *
            step(cell.y, 0.92);
   }
-  if (uPattern == 6) return valueNoise(p * 4.0) * 0.6 + valueNoise(p * 13.0) * 0.4;
+  if (pattern == 6) return valueNoise(p * 4.0) * 0.6 + valueNoise(p * 13.0) * 0.4;
   return 0.0;
 }
 float shadowAt(vec3 n, vec3 toLight) {
@@ -91,13 +106,14 @@ float shadowAt(vec3 n, vec3 toLight) {
   return sum / 9.0;
 }
 void main() {
-  float amount = uPattern == 0 ? 0.0 : patternAmount(vUv) * (1.0 - uBlend);
-  vec3 base = mix(uColor.rgb, uPatternColor.rgb, amount);
-  base = min(base + uAlbedo.rgb, vec3(1.0));
+  int pattern = int(vFinish.y + 0.5);
+  float amount = pattern == 0 ? 0.0 : patternAmount(vUv, pattern) * (1.0 - vSurface.z);
+  vec3 base = mix(vColor.rgb, vPatternColor.rgb, amount);
+  base = min(base + vAlbedo.rgb, vec3(1.0));
   float gray = dot(base, vec3(0.299, 0.587, 0.114));
-  base = mix(base, vec3(gray), uGray);
-  if (uUnlit == 1) {
-    fragColor = vec4(base + uEmission.rgb, uColor.a);
+  base = mix(base, vec3(gray), vSurface.w);
+  if (vFinish.z > 0.5) {
+    fragColor = vec4(base + vEmission.rgb, vColor.a);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -108,22 +124,22 @@ void main() {
   float shadow = shadowAt(n, toLight);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 halfway = normalize(toLight + toEye);
-  float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+  float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, vFinish.x)) * vFinish.x * 0.6;
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
   // Ambient and sun are scaled so a sunlit face shows about its own colour, not a washed-out one.
   vec3 lit = base * (ambient * 0.55 + uLightColor * wrapped * 0.85 * mix(0.4, 1.0, shadow)) +
-             uLightColor * highlight * shadow + vec3(rim) * ambient + uEmission.rgb;
+             uLightColor * highlight * shadow + vec3(rim) * ambient + vEmission.rgb;
   float distance = length(uCameraPosition - vWorld);
   float haze = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 0.7);
-  fragColor = vec4(mix(lit, uFogColor, haze), uColor.a);
+  fragColor = vec4(mix(lit, uFogColor, haze), vColor.a);
 }
 )";
 
 inline constexpr const char* depthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
 inline constexpr const char* depthFragment = R"(#version 330 core

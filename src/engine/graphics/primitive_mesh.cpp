@@ -99,7 +99,7 @@ void capsule(Builder& b, int segments) {
   const float radius = 0.5f * 0.5f;  // diameter 0.5 of height 1 reads as a capsule
   const float half = 0.5f - radius;
   std::vector<Ring> rings;
-  const int cap = 8;
+  const int cap = 6;
   for (int i = 0; i <= cap; ++i) {
     const float phi = -pi / 2 + (pi / 2) * static_cast<float>(i) / cap;
     rings.push_back(
@@ -118,7 +118,7 @@ void roundedBox(Builder& b, float roundness) {
   // the flat middle of a face and bends round a quarter circle of radius r near the edges.
   const float r = std::clamp(roundness, 0.01f, 0.5f);
   const float inner = 0.5f - r;
-  const int bend = 4;
+  const int bend = 3;
   std::vector<float> steps;
   for (int i = 0; i <= bend; ++i) steps.push_back(-0.5f + r * static_cast<float>(i) / bend);
   for (int i = 0; i <= bend; ++i) steps.push_back(inner + r * static_cast<float>(i) / bend);
@@ -148,13 +148,14 @@ void roundedBox(Builder& b, float roundness) {
 
 MeshData buildPrimitive(PrimitiveShape shape, float roundness) {
   Builder b;
-  const int segments = 32;
+  // Enough facets to look round at game distances; every vertex costs in a software driver.
+  const int segments = 24;
   switch (shape) {
     case PrimitiveShape::Box:
       box(b);
       break;
     case PrimitiveShape::Sphere:
-      sphere(b, segments, 16);
+      sphere(b, segments, 12);
       break;
     case PrimitiveShape::Capsule:
       capsule(b, segments);
