@@ -1,12 +1,19 @@
+#include "engine/graphics/material.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/registry/type_builder.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "progress/accessory_category.h"
+#include "progress/accessory_selection_manager.h"
+#include "progress/cat_skin_manager.h"
 #include "progress/character_selection.h"
+#include "progress/check_lock.h"
 #include "progress/confirm_selection.h"
 #include "progress/level_selection.h"
 #include "progress/main_menu_manager.h"
 #include "progress/mode_selection.h"
+#include "progress/shirt_handler.h"
 #include "progress/splash.h"
 #include "progress/yarn_chase.h"
 
@@ -38,10 +45,75 @@ void registerProgressTypes(engine::Registry& registry) {
 
   registry.component<CharacterSelection>("CharacterSelection")
       .field("catModel", &CharacterSelection::catModel)
-      .field("loading", &CharacterSelection::loading)
+      .field("catMesh", &CharacterSelection::catMesh)
+      .field("furMeshes", &CharacterSelection::furMeshes)
+      .field("names", &CharacterSelection::names)
+      .field("description", &CharacterSelection::description)
+      .field("skins", &CharacterSelection::skins)
       .field("coinText", &CharacterSelection::coinText)
+      .field("priceText", &CharacterSelection::priceText)
+      .field("nameText", &CharacterSelection::nameText)
+      .field("descriptionText", &CharacterSelection::descriptionText)
+      .field("previousButton", &CharacterSelection::previousButton)
+      .field("nextButton", &CharacterSelection::nextButton)
+      .field("selectButton", &CharacterSelection::selectButton)
+      .field("buyButton", &CharacterSelection::buyButton)
+      .field("SelectedText", &CharacterSelection::SelectedText)
+      .field("confettiParticles", &CharacterSelection::confettiParticles)
+      .field("notEnoughCoins", &CharacterSelection::notEnoughCoins)
+      .field("loading", &CharacterSelection::loading)
+      .field("rewardedInterAdPanel", &CharacterSelection::rewardedInterAdPanel)
+      .op("ChangeCat", &CharacterSelection::ChangeCat)
+      .op("SelectCat", &CharacterSelection::SelectCat)
+      .op("BuyCat", &CharacterSelection::BuyCat)
+      .op("OnRewardedGranted", &CharacterSelection::OnRewardedGranted)
+      .op("CatBoughtSuccessfully", &CharacterSelection::CatBoughtSuccessfully)
+      .op("ChangePriceTag", &CharacterSelection::ChangePriceTag)
       .op("LoadScene", &CharacterSelection::LoadScene)
       .op("ShowInterstitial", &CharacterSelection::ShowInterstitial);
+
+  registry.component<CatSkinManager>("CatSkinManager")
+      .field("catSkins", &CatSkinManager::catSkins)
+      .field("catMesh", &CatSkinManager::catMesh)
+      .field("furMeshes", &CatSkinManager::furMeshes)
+      .field("bowMesh", &CatSkinManager::bowMesh)
+      .field("wings_mesh", &CatSkinManager::wings_mesh)
+      .field("shoes_meshes", &CatSkinManager::shoes_meshes)
+      .field("ear_rings_meshes", &CatSkinManager::ear_rings_meshes)
+      .field("glasses_meshes", &CatSkinManager::glasses_meshes)
+      .field("caps_meshes", &CatSkinManager::caps_meshes)
+      .field("bow_shoes_ear_wing", &CatSkinManager::bow_shoes_ear_wing)
+      .field("Cat1JAckets", &CatSkinManager::Cat1JAckets)
+      .field("Cat2JAckets", &CatSkinManager::Cat2JAckets)
+      .field("Cat3JAckets", &CatSkinManager::Cat3JAckets)
+      .field("Cat4JAckets", &CatSkinManager::Cat4JAckets)
+      .field("Cat5JAckets", &CatSkinManager::Cat5JAckets)
+      .op("SetCatSkin", &CatSkinManager::SetCatSkin)
+      .op("Set_Accessories", &CatSkinManager::Set_Accessories)
+      .op("Reset_Button", &CatSkinManager::Reset_Button);
+
+  registerCategory1(registry);
+  registry.component<AccessorySelectionManager>("AccessorySelectionManager")
+      .field("_category", &AccessorySelectionManager::_category)
+      .field("_mesh", &AccessorySelectionManager::_mesh)
+      .field("_skinnedMesh", &AccessorySelectionManager::_skinnedMesh)
+      .field("_mats", &AccessorySelectionManager::_mats)
+      .field("defaut_MAt", &AccessorySelectionManager::defaut_MAt)
+      .field("_okButton", &AccessorySelectionManager::_okButton)
+      .field("_locks", &AccessorySelectionManager::_locks)
+      .field("coinText", &AccessorySelectionManager::coinText)
+      .field("notEnoughCoins", &AccessorySelectionManager::notEnoughCoins)
+      .op("Select_Mat", &AccessorySelectionManager::Select_Mat)
+      .op("SetNoItem", &AccessorySelectionManager::SetNoItem)
+      .op("Unlock_Item", &AccessorySelectionManager::Unlock_Item)
+      .op("BuyOnCoins", &AccessorySelectionManager::BuyOnCoins)
+      .op("WatchADBtn", &AccessorySelectionManager::WatchADBtn)
+      .op("RewardGranted", &AccessorySelectionManager::RewardGranted)
+      .op("Rotate", &AccessorySelectionManager::Rotate);
+  registry.component<Check_lock>("Check_lock")
+      .field("Id_Num", &Check_lock::Id_Num)
+      .field("_cat", &Check_lock::_cat);
+  registry.component<Shirt_handler>("Shirt_handler").field("Panels", &Shirt_handler::Panels);
 
   registry.component<Confirm_Selection>("Confirm_Selection")
       .field("catModel", &Confirm_Selection::catModel)

@@ -1,0 +1,166 @@
+#include "progress/accessory_selection_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/trovix.h"
+#include "engine/animation/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/engine.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/object/game_object.h"
+#include "engine/object/ref.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/graphic.h"
+#include "progress/confirm_selection.h"
+#include "progress/game_constants.h"
+#include "progress/menu_support.h"
+
+namespace progress {
+
+namespace {
+
+constexpr float kTurnSeconds = 2.0f;
+
+bool usesModels(Category1 category) {
+  return category == Category1::Cap || category == Category1::Glasses;
+}
+
+// One full turn about the vertical axis, starting from the pose the model has now. Yaw is the
+// outermost angle, so turning about world up changes it and keeps the other two.
+engine::Routine turnOnce(engine::Ref<engine::GameObject> model, float duration) {
+  if (!model) co_return;
+  const engine::Quat start = model->transform().localRotation;
+  const engine::Vec3 up{0.0f, 1.0f, 0.0f};
+  float elapsed = 0;
+  while (true) {
+    co_await engine::nextFrame();
+    if (!model) co_return;
+    elapsed += model->engine().time().deltaTime;
+    const float share = duration > 0 ? std::min(elapsed / duration, 1.0f) : 1.0f;
+    const float degrees = std::fmod(360.0f * share, 360.0f);
+    model->transform().localRotation = glm::angleAxis(glm::radians(degrees), up) * start;
+    if (elapsed >= duration) co_return;
+  }
+}
+
+}  // namespace
+
+void AccessorySelectionManager::onActive() { item_num = 0; }
+
+void AccessorySelectionManager::onFirstFrame() { refreshCoins(); }
+
+void AccessorySelectionManager::refreshCoins() {
+  if (coinText) coinText->setText(std::to_string(engine().store().GetInt(GameConstants::coins, 0)));
+}
+
+bool AccessorySelectionManager::knownItem(int id, const char* operation) const {
+  const size_t count = usesModels(_category) ? _mesh.size() : _mats.size();
+  if (id >= 0 && static_cast<size_t>(id) < count) return true;
+  engine::debugLog(std::string("AccessorySelectionManager.") + operation + ": " +
+                   categoryName(_category) + " has no item " + std::to_string(id) + " (" +
+                   gameObject().path() + ")");
+  return false;
+}
+
+void AccessorySelectionManager::showOnModel(int id) {
+  const size_t item = static_cast<size_t>(id);
+  if (usesModels(_category)) {
+    for (auto* mesh : _mesh)
+      if (mesh) mesh->gameObject().setActive(false);
+    if (_mesh[item]) _mesh[item]->gameObject().setActive(true);
+  } else if (_category == Category1::Shirt) {
+    if (_skinnedMesh) _skinnedMesh->material = _mats[item];
+  } else {
+    for (auto* mesh : _mesh) {
+      if (!mesh) continue;
+      mesh->material = _mats[item];
+      mesh->gameObject().setActive(true);
+    }
+  }
+}
+
+void AccessorySelectionManager::Select_Mat(int id) {
+  if (!knownItem(id, "Select_Mat")) return;
+  showOnModel(id);
+  engine().store().SetInt(selectedKey(_category), id);
+  engine().store().Flush();
+  setActive(_okButton, true);
+  Rotate(kTurnSeconds);
+}
+
+void AccessorySelectionManager::SetNoItem() {
+  if (_category == Category1::Shirt) {
+    if (_skinnedMesh) _skinnedMesh->material = defaut_MAt;
+  } else {
+    for (auto* mesh : _mesh)
+      if (mesh) mesh->gameObject().setActive(false);
+  }
+  engine().store().DeleteKey(selectedKey(_category));
+  engine().store().Flush();
+  setActive(_okButton, true);
+}
+
+void AccessorySelectionManager::Unlock_Item(int num) {
+  if (!knownItem(num, "Unlock_Item")) return;
+  Rotate(kTurnSeconds);
+  setActive(_okButton, false);
+  item_num = num;
+  showOnModel(num);
+}
+
+void AccessorySelectionManager::RewardGranted() {
+  engine::KeyValueStore& store = engine().store();
+  store.SetInt(unlockKey(_category, item_num), 1);
+  if (item_num >= 0 && static_cast<size_t>(item_num) < _locks.size())
+    setActive(_locks[static_cast<size_t>(item_num)], false);
+  store.SetInt(selectedKey(_category), item_num);
+  store.Flush();
+  setActive(_okButton, true);
+}
+
+void AccessorySelectionManager::BuyOnCoins(int price) {
+  if (price < 0) {
+    engine::debugLog("AccessorySelectionManager.BuyOnCoins: price " + std::to_string(price) +
+                     " is below zero (" + gameObject().path() + ")");
+    return;
+  }
+  engine::KeyValueStore& store = engine().store();
+  const int coins = store.GetInt(GameConstants::coins, 0);
+  if (coins < price) {
+    setActive(notEnoughCoins, true);
+    return;
+  }
+  RewardGranted();
+  store.SetInt(GameConstants::coins, coins - price);
+  store.Flush();
+  refreshCoins();
+}
+
+void AccessorySelectionManager::WatchADBtn() {
+  // The ad layer may answer after this panel is gone; the callbacks check first.
+  engine::Ref<AccessorySelectionManager> self = this;
+  ads::withTrovix([&](ads::Trovix& trovix) {
+    trovix.showRewardedVideoAds(
+        "MainMenu",
+        [self] {
+          if (self) self->RewardGranted();
+        },
+        [] {
+          if (Confirm_Selection* scene = Confirm_Selection::_instance())
+            setActive(scene->noAdAvailable, true);
+        });
+  });
+}
+
+void AccessorySelectionManager::Rotate(float duration) {
+  Confirm_Selection* scene = Confirm_Selection::_instance();
+  engine::GameObject* model = scene ? scene->catModel : nullptr;
+  if (!model) return;
+  if (auto* animator = model->getComponent<engine::Animator>()) animator->Play("CatIdle");
+  // The scene controller owns the turn, so switching category panels never stops it halfway.
+  scene->startRoutine(turnOnce(model, duration));
+}
+
+}  // namespace progress
