@@ -6,7 +6,7 @@
 //   frames N                     run N frames
 //   tap PATH                     click the centre of a UI object ("[Scene:]Root/Child")
 //   pointer down|drag|up X Y     mouse events at drawable pixels
-//   key down|up NAME             an SDL key name: Left, Space, Escape, Left Shift, A, ...
+//   key down|up NAME             an SDL key name: Left, Space, Escape, "Left Shift", A, ...
 //   wait-scene NAME [SECONDS]    run until NAME is the active scene (default: up to 10 s)
 //   expect scene NAME            fail unless NAME is the active scene
 //   expect active|inactive PATH
