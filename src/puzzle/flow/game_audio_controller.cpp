@@ -1,0 +1,85 @@
+#include "puzzle/flow/game_audio_controller.h"
+
+#include "engine/engine.h"
+#include "engine/object/ref.h"
+#include "puzzle/settings/prefs_settings.h"
+#include "puzzle/template/audio_controller.h"
+
+namespace puzzle {
+
+namespace {
+
+engine::Ref<GameAudioController>& live() {
+  static engine::Ref<GameAudioController> slot;
+  return slot;
+}
+
+bool soundOn() { return PrefsSettings::GetFloat(PrefsSettings::Key::Volume) != 0.0f; }
+bool vibrationOn() { return PrefsSettings::GetBool(PrefsSettings::Key::Vibration); }
+float volume() { return PrefsSettings::GetFloat(PrefsSettings::Key::Volume); }
+
+}  // namespace
+
+void GameAudioController::onCreated() {
+  live() = this;
+  lastShortVibration_ = lastCoin_ = lastSpawn_ = lastHide_ = -1;
+  if (AudioController* audio = AudioController::Instance()) {
+    audio->SetMusicVolume(audio->musicVolume * volume());
+    audio->PlayMusic();
+  }
+}
+
+void GameAudioController::onDestroyed() {
+  if (live().get() == this) live() = nullptr;
+}
+
+bool GameAudioController::guard(double& last) {
+  engine::Engine* engine = engine::Engine::current();
+  const double now = engine ? engine->time().time : 0.0;
+  // A clock behind the last call belongs to a new game: no guard.
+  if (last >= 0 && now >= last && now - last < kRepeatGuard) return false;
+  last = now;
+  return true;
+}
+
+bool GameAudioController::play(const char* sound, float pitch) {
+  if (!soundOn()) return false;
+  AudioController* audio = AudioController::Instance();
+  return audio && audio->PlaySound(sound, volume(), pitch);
+}
+
+void GameAudioController::VibrateShort() {
+  if (!vibrationOn() || !guard(lastShortVibration_)) return;
+  if (AudioController* audio = AudioController::Instance()) audio->Vibrate(audio->shortVibration);
+}
+
+void GameAudioController::VibrateLevelFinish() {
+  if (!vibrationOn()) return;
+  if (AudioController* audio = AudioController::Instance())
+    audio->Vibrate(audio->levelFinishVibration);
+}
+
+void GameAudioController::PlayFinalCoinCollect(float pitch) {
+  if (soundOn() && guard(lastCoin_)) play(kCoin, pitch);
+}
+
+void GameAudioController::PlayBounceSpawn(float pitch) {
+  if (soundOn() && guard(lastSpawn_)) play(kBounceSpawn, pitch);
+}
+
+void GameAudioController::PlayBounceHide(float pitch) {
+  if (soundOn() && guard(lastHide_)) play(kBounceHide, pitch);
+}
+
+void GameAudioController::PlayButtonAudio() { play(kButton, 1); }
+void GameAudioController::PlayFinishAudio() { play(kFinish, 1); }
+void GameAudioController::PlayObstacleHitAudio() { play(kObstacleHit, 1); }
+void GameAudioController::PlayDrivingAwayAudio() { play(kDrivingAway, 1); }
+
+void GameAudioController::PlayHornShortAudio() {
+  if (!soundOn()) return;
+  PlayObstacleHitAudio();
+  if (GameAudioController* self = live().get()) self->invoke(0.1, [] { play(kHornShort, 1); });
+}
+
+}  // namespace puzzle

@@ -1,0 +1,53 @@
+#pragma once
+// LevelController: the level being played, the board environment it is played on, and the win
+// when the last animal has left. Static, run on the scene object that carries it (its routines
+// belong to that object).
+#include "engine/core/math.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/routine/routine.h"
+#include "puzzle/level/level_data.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace puzzle {
+
+class EnvironmentController;
+class MovableController;
+
+class LevelController : public engine::Component {
+ public:
+  static LevelController* instance();
+  static EnvironmentController* Environment();
+  static const Level* CurrentLevel() { return currentLevel_; }
+  static bool isReplaying() { return isReplaying_; }
+
+  static void Init();
+  static void InitLevel(const Level* level);
+  static void InitLevelWithLogo(const Level* level);
+  static void InitLevelWithTransition(const Level* level);
+  static void LoadObstaclesAndCars();
+  static void DestroyLevel();
+  static void ReplayLevel();
+  static void MovableFinished(MovableController* movable);
+  static void FinishLevel();
+  static void ResetEnvironment();
+  static engine::Vec3 GetFinishPosition(engine::Transform* roadTransform);
+  static bool IsOtherFinishingMovableClose(const MovableController* current);
+  // Input back on and the level's tutorial, a second after the animals come in.
+  static void EnableInputAfterSpawn();
+
+  void onCreated() override;
+  void onDestroyed() override;
+
+ private:
+  engine::Routine Replay();
+  static inline const Level* currentLevel_ = nullptr;
+  static inline bool isReplaying_ = false;
+  static inline engine::RoutineHandle replayRoutine_;
+  static inline engine::Ref<EnvironmentController> environment_;
+};
+
+}  // namespace puzzle

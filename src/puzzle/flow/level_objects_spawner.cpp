@@ -1,0 +1,201 @@
+#include "puzzle/flow/level_objects_spawner.h"
+
+#include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/scene/object_pools.h"
+#include "engine/tween/shortcuts.h"
+#include "puzzle/animal/movable_controller.h"
+#include "puzzle/board/obstacle_controller.h"
+#include "puzzle/flow/game_audio_controller.h"
+#include "puzzle/flow/game_controller.h"
+#include "puzzle/flow/level_controller.h"
+#include "puzzle/flow/level_pool_handler.h"
+
+namespace puzzle {
+
+using engine::Vec3;
+namespace tween = engine::tween;
+
+std::vector<engine::Ref<MovableController>> LevelObjectsSpawner::movables;
+std::vector<engine::Ref<ObstacleController>> LevelObjectsSpawner::obstacles;
+
+int LevelObjectsSpawner::MovablesCount() {
+  int n = 0;
+  for (const auto& m : movables) n += m.get() != nullptr;
+  return n;
+}
+
+bool LevelObjectsSpawner::IsMovablesEmpty() { return MovablesCount() == 0; }
+
+MovableController* LevelObjectsSpawner::GetCar(int index) {
+  if (index < 0 || index >= static_cast<int>(movables.size())) return nullptr;
+  return movables[static_cast<size_t>(index)].get();
+}
+
+MovableController* LevelObjectsSpawner::FindByDataIndex(int dataIndex) {
+  const Level* level = LevelController::CurrentLevel();
+  if (!level || dataIndex < 0 || dataIndex >= static_cast<int>(level->movableObjects.size()))
+    return nullptr;
+  const MovableObjectData* data = &level->movableObjects[static_cast<size_t>(dataIndex)];
+  for (const auto& m : movables)
+    if (m && m->Data == data) return m.get();
+  return nullptr;
+}
+
+void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
+  obstacles.clear();
+  engine::Engine* engine = engine::Engine::current();
+  const Level* level = LevelController::CurrentLevel();
+  if (!engine || !level) return;
+  for (const ObstacleData& data : level->obstacles) {
+    const std::string pool = LevelPoolHandler::GetObstaclePool(data.element);
+    engine::GameObject* object = pool.empty() ? nullptr : engine->pools().spawn(pool);
+    auto* obstacle = object ? object->getComponent<ObstacleController>() : nullptr;
+    if (!obstacle) {
+      engine::logError("LevelObjectsSpawner: no obstacle for " +
+                       (data.element ? data.element->name : std::string("(no kind)")));
+      if (object) engine->pools().release(object);
+      continue;
+    }
+    object->transform().localScale = Vec3(1.0f);
+    obstacle->Init(data);
+    object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
+    obstacles.emplace_back(obstacle);
+  }
+}
+
+void LevelObjectsSpawner::SpawnCars(bool scaled) {
+  movables.clear();
+  engine::Engine* engine = engine::Engine::current();
+  const Level* level = LevelController::CurrentLevel();
+  if (!engine || !level) return;
+  for (const MovableObjectData& data : level->movableObjects) {
+    const std::string pool = LevelPoolHandler::GetMovablePool(data.element);
+    engine::GameObject* object = pool.empty() ? nullptr : engine->pools().spawn(pool);
+    auto* movable = object ? object->getComponent<MovableController>() : nullptr;
+    if (!movable) {
+      engine::logError("LevelObjectsSpawner: no animal for " +
+                       (data.element ? data.element->name : std::string("(no kind)")));
+      if (object) engine->pools().release(object);
+      continue;
+    }
+    movable->Init(data);
+    object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
+    movables.emplace_back(movable);
+  }
+  if (GameController* game = GameController::instance(); game && game->trafficController) {
+    // Switched off and on, so it gathers the animals of this spawn.
+    game->trafficController->setActive(false);
+    game->trafficController->setActive(true);
+  }
+}
+
+void LevelObjectsSpawner::RemoveCar(MovableController* movable) {
+  std::erase_if(movables, [movable](const engine::Ref<MovableController>& m) {
+    return !m || m.get() == movable;
+  });
+  if (movable) movable->Disable();
+}
+
+void LevelObjectsSpawner::DisableMovables() {
+  for (auto& m : movables)
+    if (m) m->Disable();
+}
+
+void LevelObjectsSpawner::SetInteractables(MovableController* interactableCar) {
+  for (auto& m : movables)
+    if (m) m->SetInteractable(m.get() == interactableCar);
+}
+
+void LevelObjectsSpawner::ResetInteractables() {
+  for (auto& m : movables)
+    if (m) m->SetInteractable(true);
+}
+
+float LevelObjectsSpawner::StepDelay(int count) {
+  if (count <= 4) return 0.05f;
+  if (count <= 9) return 0.03f;
+  return 0.016f;
+}
+
+namespace {
+
+float pitchFor(size_t index, size_t count) {
+  return 0.75f + 0.5f * static_cast<float>(index) / static_cast<float>(count);
+}
+
+void bounceIn(engine::Transform& transform) {
+  engine::Transform* t = &transform;
+  engine::Ref<engine::GameObject> object = &transform.gameObject();
+  tween::scale(transform, Vec3(0.5f), 0.15f).onComplete([t, object] {
+    if (object) tween::scale(*t, Vec3(1.0f), 0.35f).setEase(tween::Ease::OutBack);
+  });
+}
+
+template <class T, class Done>
+void bounceOut(T* item, Done done) {
+  engine::Ref<T> held = item;
+  engine::Transform* t = &item->transform();
+  tween::scale(*t, Vec3(0.5f), 0.35f).setEase(tween::Ease::InBack).onComplete([held, t, done] {
+    if (!held) return;
+    tween::scale(*t, Vec3(0.0f), 0.15f).onComplete([held, t, done] {
+      if (!held) return;
+      held->gameObject().setActive(false);
+      t->localScale = Vec3(1.0f);
+      done(held.get());
+    });
+  });
+}
+
+}  // namespace
+
+engine::Routine LevelObjectsSpawner::SpawnBounceCars() {
+  SpawnCars(false);
+  const auto list = movables;
+  const float delay = StepDelay(static_cast<int>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]) bounceIn(list[i]->transform());
+    GameAudioController::PlayBounceSpawn(pitchFor(i, list.size()));
+    co_await engine::wait(delay);
+  }
+  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+}
+
+engine::Routine LevelObjectsSpawner::SpawnBounceObstacles() {
+  SpawnObstacles(false);
+  const auto list = obstacles;
+  const float delay = StepDelay(static_cast<int>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]) bounceIn(list[i]->transform());
+    GameAudioController::PlayBounceSpawn(pitchFor(i, list.size()));
+    co_await engine::wait(delay);
+  }
+  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+}
+
+engine::Routine LevelObjectsSpawner::HideBounceCars() {
+  const auto list = movables;
+  const float delay = StepDelay(static_cast<int>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]) bounceOut(list[i].get(), [](MovableController* m) { m->Disable(); });
+    GameAudioController::PlayBounceHide(pitchFor(i, list.size()));
+    co_await engine::wait(delay);
+  }
+  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+  movables.clear();
+}
+
+engine::Routine LevelObjectsSpawner::HideBounceObstacles() {
+  const auto list = obstacles;
+  const float delay = StepDelay(static_cast<int>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]) bounceOut(list[i].get(), [](ObstacleController* o) { o->Disable(); });
+    GameAudioController::PlayBounceHide(pitchFor(i, list.size()));
+    co_await engine::wait(delay);
+  }
+  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+  obstacles.clear();
+  LevelPoolHandler::ReturnObstaclesToPool();
+}
+
+}  // namespace puzzle
