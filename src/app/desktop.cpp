@@ -71,7 +71,9 @@ bool openFront(const CommandLine& options, bool timed, Front& front) {
     std::cerr << "pawprint: the renderer cannot start: " << error << "\n";
     return false;
   }
-  if (!front.audio.open(error)) engine::logWarning("playing without sound: " + error);
+  // Timed and scripted runs stay silent: their sounds then follow the frame clock exactly
+  // instead of a sound device's pace.
+  if (!timed && !front.audio.open(error)) engine::logWarning("playing without sound: " + error);
   return true;
 }
 
