@@ -1,0 +1,78 @@
+// Update cost of one game frame on the menus and the story levels (what the window front end
+// spends before drawing; it should stay well under 2 ms), and the particle simulation.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "engine/core/clock.h"
+#include "engine/engine.h"
+#include "engine/graphics/particle_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string scenesFolder() {
+  if (const char* set = std::getenv("PAWPRINT_SCENES"); set && *set) return set;
+  return (fs::path(__FILE__).parent_path().parent_path() / "scenes").string();
+}
+
+const char* const frameScenes[] = {"MainMenu", "LevelSelection", "HouseMode", "YardMode"};
+
+void BM_GameFrameUpdate(benchmark::State& state) {
+  const std::string scene = frameScenes[state.range(0)];
+  engine::VirtualClock clock;
+  app::GameSettings settings;
+  settings.scenesFolder = scenesFolder();
+  settings.firstScene = scene;
+  app::Game game(settings, &clock);
+  engine::Engine& engine = game.engine();
+  engine.input().screenSize = {1280, 720};
+  if (!game.boot()) {
+    state.SkipWithError(("scene " + scene + " does not load").c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) {  // past the scenes' start-up delays
+    clock.advance(1.0 / 60);
+    engine.step();
+  }
+  for (auto _ : state) {
+    clock.advance(1.0 / 60);
+    engine.step();
+  }
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_GameFrameUpdate)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticleSimulation(benchmark::State& state) {
+  engine::VirtualClock clock;
+  engine::EngineOptions options;
+  options.clock = &clock;
+  options.scenesFolder = "";
+  engine::Engine engine(options);
+  const int systems = static_cast<int>(state.range(0));
+  for (int i = 0; i < systems; ++i) {
+    auto* effect = engine.createObject("Effect")->addComponent<engine::ParticleSystem>();
+    effect->emissionRate = 100;
+    effect->startLifetime = 2;
+    effect->gravity = 0.5f;
+    effect->shape = engine::ParticleShape::Sphere;
+  }
+  for (int i = 0; i < 180; ++i) {  // the systems fill up to their steady particle count
+    clock.advance(1.0 / 60);
+    engine.step();
+  }
+  auto& world = engine.system<engine::ParticleWorld>();
+  for (auto _ : state) {
+    clock.advance(1.0 / 60);
+    engine.step();
+  }
+  state.counters["particles"] = world.totalParticles();
+}
+BENCHMARK(BM_ParticleSimulation)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
