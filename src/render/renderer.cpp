@@ -20,6 +20,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "render/camera_view.h"
 #include "render/gl_program.h"
 #include "render/icons.h"
@@ -505,6 +506,17 @@ struct Renderer::Impl {
     ++counts.texts;
   }
 
+  // Layout boxes never rotate, but a control may be turned (a wobbling button): its picture
+  // turns around its pivot.
+  void setRotation(const engine::ui::Graphic& graphic, const engine::ui::Rect& rect) {
+    const float degrees = graphic.transform().eulerAngles().z;
+    Vec2 pivot = rect.center();
+    if (auto* box = graphic.gameObject().getComponent<engine::ui::RectTransform>())
+      pivot = Vec2(rect.x + box->pivot.x * rect.w, rect.y + (1.0f - box->pivot.y) * rect.h);
+    ui.set("uAngle", std::abs(degrees) < 0.01f ? 0.0f : glm::radians(degrees));
+    ui.set("uPivot", pivot);
+  }
+
   void drawUi(engine::Engine& engine, PixelSize size) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -525,6 +537,7 @@ struct Renderer::Impl {
         if (rect.x > static_cast<float>(size.width) || rect.y > static_cast<float>(size.height) ||
             rect.x + rect.w < 0 || rect.y + rect.h < 0)
           continue;
+        setRotation(*graphic, rect);
         if (auto* image = dynamic_cast<const engine::ui::Image*>(graphic))
           drawImage(*image, rect, color);
         else if (auto* label = dynamic_cast<const engine::ui::Text*>(graphic))

@@ -201,12 +201,16 @@ layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
 uniform vec2 uScreen;
 uniform vec4 uUvRect;
+uniform float uAngle;  // radians, counter-clockwise on screen, around uPivot (pixels)
+uniform vec2 uPivot;
 out vec2 vLocal;
 out vec2 vUv;
 void main() {
   vLocal = aCorner * uRect.zw;
   vUv = uUvRect.xy + aCorner * uUvRect.zw;
-  vec2 pixel = uRect.xy + vLocal;
+  vec2 d = uRect.xy + vLocal - uPivot;
+  float c = cos(uAngle), s = sin(uAngle);
+  vec2 pixel = uPivot + vec2(c * d.x + s * d.y, -s * d.x + c * d.y);
   gl_Position = vec4(pixel.x / uScreen.x * 2.0 - 1.0, 1.0 - pixel.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
