@@ -1,0 +1,21 @@
+#pragma once
+// The Animal Jam mode's ad and analytics requests, all through the Trovix facade with the
+// placement "Gameplay"; each is skipped when no Trovix is loaded.
+#include <functional>
+#include <string>
+
+namespace puzzle {
+
+// The standard banner: top (AdMob) / top-centre (MAX), collapsible, not adaptive.
+void showGameplayBanner();
+// The large banner at the bottom right.
+void showGameplayBigBanner();
+void hideGameplayBigBanner();
+void showGameplayInterstitial();
+// `completed` runs when the reward is earned; nothing runs otherwise.
+void showGameplayRewardedVideo(std::function<void()> completed);
+void logGameplayEvent(const std::string& eventName);
+// Trovix's DoubleBannerAds setting; false without a Trovix.
+bool doubleBannerAds();
+
+}  // namespace puzzle
