@@ -65,20 +65,17 @@ void registerDataTypes(engine::Registry& registry) {
 void registerTemplateTypes(engine::Registry& registry) {
   registry.asset<SkinProduct>("SkinProduct")
       .field("id", &SkinProduct::id)
-      .field("type", &SkinProduct::type)
       .field("price", &SkinProduct::price)
       .field("title", &SkinProduct::title);
   registry.asset<CarSkinProduct>("CarSkinProduct")
       .base<SkinProduct>()
       .field("id", inherited<CarSkinProduct>(&SkinProduct::id))
-      .field("type", inherited<CarSkinProduct>(&SkinProduct::type))
       .field("price", inherited<CarSkinProduct>(&SkinProduct::price))
       .field("title", inherited<CarSkinProduct>(&SkinProduct::title))
       .field("movables", &CarSkinProduct::movables);
   registry.asset<EnvironmentSkinProduct>("EnvironmentSkinProduct")
       .base<SkinProduct>()
       .field("id", inherited<EnvironmentSkinProduct>(&SkinProduct::id))
-      .field("type", inherited<EnvironmentSkinProduct>(&SkinProduct::type))
       .field("price", inherited<EnvironmentSkinProduct>(&SkinProduct::price))
       .field("title", inherited<EnvironmentSkinProduct>(&SkinProduct::title))
       .field("environment", &EnvironmentSkinProduct::environment)

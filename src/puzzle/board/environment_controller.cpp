@@ -60,10 +60,10 @@ void EnvironmentController::Layout(Int2 size) {
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
   const float exitX = w / 2.0f;
   const bool hasBottom = bottomRoad != nullptr;
-  placeScaled(floor, {w / 2, -2.0f, h / 2}, {w + 60, 4, h + 60});
+  placeScaled(floor, {w / 2, -2.0f, h / 2}, {w + 240, 4, h + 240});
   placeScaled(middleParking, {w / 2, 0.01f, h / 2}, {w, 1, h});
-  placeScaled(topParking, {w / 2, 0.02f, h + 0.1f}, {w + 0.4f, 1, 0.2f});
-  placeScaled(bottomParking, {w / 2, 0.02f, -0.1f}, {w + 0.4f, 1, 0.2f});
+  placeScaled(topParking, {w / 2, 0.05f, h + 0.1f}, {w + 0.4f, 0.1f, 0.2f});
+  placeScaled(bottomParking, {w / 2, 0.05f, -0.1f}, {w + 0.4f, 0.1f, 0.2f});
   placeScaled(topFreeParking, {-kLane, 0.01f, h + kLane}, {kRoadWidth, 1, kRoadWidth});
   placeScaled(bottomFreeParking, {w + kLane, 0.01f, -kLane}, {kRoadWidth, 1, kRoadWidth});
   if (parkingPatternMaterial) parkingPatternMaterial->tiling = {w, h};

@@ -25,7 +25,7 @@ namespace puzzle {
 class SkinProduct : public engine::Asset {
  public:
   int id = 0;
-  int type = 0;  // 0 = animal skin, 1 = board skin
+  int type = 0;  // 0 = animal skin, 1 = board skin (set by the product's kind)
   int price = 0;
   std::string title;
 };
@@ -33,6 +33,7 @@ class SkinProduct : public engine::Asset {
 // Animal templates indexed by MovableObject::shopIndex.
 class CarSkinProduct : public SkinProduct {
  public:
+  CarSkinProduct() { type = 0; }
   std::vector<std::string> movables;
   const engine::ObjectTemplate* MovableTemplate(int shopIndex) const;
 };
@@ -40,6 +41,7 @@ class CarSkinProduct : public SkinProduct {
 // The board environment template and obstacle templates indexed by Obstacle::shopIndex.
 class EnvironmentSkinProduct : public SkinProduct {
  public:
+  EnvironmentSkinProduct() { type = 1; }
   std::string environment;
   std::vector<std::string> obstacles;
   const engine::ObjectTemplate* EnvironmentTemplate() const;
