@@ -1,6 +1,10 @@
 #pragma once
 // The real Animal Jam scene "Game" on a virtual clock: boot, let time pass, wait for a state,
 // and the pieces the board tests reach for.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +25,37 @@ namespace puzzle::testing {
 
 inline std::string gameScenes() { return std::string(PAWPRINT_SOURCE_DIR) + "/scenes"; }
 
+// A copy of the game's scenes folder whose level database holds the given levels (a JSON list)
+// over the shipped element kinds: Pig 1x2, Cow 1x3, Bear 2x2; Tree, HayBale, Pond, Gate.
+class FixtureScenes {
+ public:
+  explicit FixtureScenes(const std::string& levels) {
+    static int made = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pawprint-puzzle-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::copy(gameScenes(), folder_, std::filesystem::copy_options::recursive);
+    std::ofstream(folder_ / "puzzle" / "levels.json") << R"({
+      "movableObjects": [
+        {"name": "Pig", "shopIndex": 0, "fieldElement": {"size": [1, 2]}},
+        {"name": "Cow", "shopIndex": 1, "fieldElement": {"size": [1, 3]}},
+        {"name": "Bear", "shopIndex": 2, "fieldElement": {"size": [2, 2]}}],
+      "obstacles": [
+        {"name": "Tree", "shopIndex": 0, "fieldElement": {"size": [1, 1]}},
+        {"name": "HayBale", "shopIndex": 1, "fieldElement": {"size": [1, 1]}},
+        {"name": "Pond", "shopIndex": 2, "fieldElement": {"size": [2, 2]}},
+        {"name": "Gate", "shopIndex": 3, "isMoving": true, "fieldElement": {"size": [1, 1]}}],
+      "levels": )" + levels + "}";
+    // The tutorials name shipped levels; the fixture has none.
+    std::ofstream(folder_ / "puzzle" / "tutorials.json") << R"({"tutorials": []})";
+  }
+  ~FixtureScenes() { std::filesystem::remove_all(folder_); }
+  std::string path() const { return folder_.string(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 class PuzzleGame {
  public:
   // `prefs` run on the fresh store before the scene loads (a saved level, coins...).
@@ -32,6 +67,7 @@ class PuzzleGame {
     game_ = std::make_unique<app::Game>(settings, &clock_);
     if (prefs) prefs(engine().store());
     booted_ = game_->boot();
+    if (booted_) frame();  // the scene's first-frame calls set the level up
   }
 
   bool booted() const { return booted_; }

@@ -60,7 +60,8 @@ void EnvironmentController::Layout(Int2 size) {
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
   const float exitX = w / 2.0f;
   const bool hasBottom = bottomRoad != nullptr;
-  placeScaled(floor, {w / 2, -2.0f, h / 2}, {w + 240, 4, h + 240});
+  // Deep, so coins dropped from a low camera start inside it and count as landed.
+  placeScaled(floor, {w / 2, -30.0f, h / 2}, {w + 240, 60, h + 240});
   placeScaled(middleParking, {w / 2, 0.01f, h / 2}, {w, 1, h});
   placeScaled(topParking, {w / 2, 0.05f, h + 0.1f}, {w + 0.4f, 0.1f, 0.2f});
   placeScaled(bottomParking, {w / 2, 0.05f, -0.1f}, {w + 0.4f, 0.1f, 0.2f});

@@ -10,6 +10,7 @@
 #include "puzzle/flow/level_objects_spawner.h"
 #include "puzzle/flow/level_pool_handler.h"
 #include "puzzle/hud/ui_controller.h"
+#include "puzzle/input/ui_touch_handler.h"
 #include "puzzle/settings/prefs_settings.h"
 #include "puzzle/template/ads_manager.h"
 #include "puzzle/template/skin_store.h"
@@ -65,6 +66,7 @@ int GameController::WinCoins(int animals, int currentLevelId) {
 
 void GameController::onCreated() {
   slot() = this;
+  UITouchHandler::Enabled = false;  // a new scene takes no input until its title is up
   PrefsSettings::Init(engine(), settings);
   PrefsSettings::Load();
   configurePuzzleLayers(engine());

@@ -1,0 +1,211 @@
+// The board around the animals: the win coins and their rain, coins on real physics, the traffic
+// light, the start title's sizes and the camera's fit.
+#include <gtest/gtest.h>
+
+#include "engine/scene/object_pools.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/view/camera.h"
+#include "puzzle/board/camera_controller.h"
+#include "puzzle/board/coins.h"
+#include "puzzle/board/traffic_light.h"
+#include "puzzle/hud/ui_controller.h"
+#include "puzzle/input/ui_touch_handler.h"
+#include "puzzle_game_support.h"
+
+namespace puzzle::testing {
+namespace {
+
+// Ten pigs standing side by side: a 20-coin win.
+const char* kTenPigs = R"([{"size": [10, 3], "movableObjects": [
+    {"element": "Pig", "position": [0, 0]}, {"element": "Pig", "position": [1, 0]},
+    {"element": "Pig", "position": [2, 0]}, {"element": "Pig", "position": [3, 0]},
+    {"element": "Pig", "position": [4, 0]}, {"element": "Pig", "position": [5, 0]},
+    {"element": "Pig", "position": [6, 0]}, {"element": "Pig", "position": [7, 0]},
+    {"element": "Pig", "position": [8, 0]}, {"element": "Pig", "position": [9, 0]}]}])";
+
+std::string hudCoins() {
+  UIController* hud = UIController::instance();
+  return hud && hud->coinsText ? hud->coinsText->text : "";
+}
+
+int activeCoins(engine::Engine& engine) { return engine.pools().activeCount(CoinsRain::kPool); }
+
+TEST(Board, ATwentyCoinWinCreditsAtOnceAndTheRewardedRainBringsEightyMore) {
+  FixtureScenes scenes(kTenPigs);
+  PuzzleGame game(atLevel(0, 5), scenes.path());
+  ASSERT_TRUE(game.booted());
+  game.startPlaying();
+  for (int i = 0; i < 10; ++i) {
+    PuzzleGame::move(i, i % 2 ? BoardDirection::MinusZ : BoardDirection::PlusZ);
+    game.play(0.5);
+  }
+  ASSERT_TRUE(game.waitFor([] { return GameController::WinStage; }, 20));
+  EnvironmentController* environment = PuzzleGame::environment();
+  EXPECT_EQ(environment->winAmountOfCoins, 20);
+  EXPECT_EQ(PuzzleGame::coins(), 5 + 20) << "credited at once";
+  EXPECT_EQ(hudCoins(), "20") << "the \"+10\" is replaced in the same call";
+  EXPECT_EQ(environment->collectedAmount, 10);
+  EXPECT_FALSE(UITouchHandler::Enabled);
+  EXPECT_TRUE(environment->winPanel()->winCanvas->activeSelf());
+  EXPECT_TRUE(UIController::instance()->levelCompletePanel->activeSelf());
+
+  game.play(1.0);
+  environment->OnRewardedGiven(true);
+  EXPECT_EQ(GameController::TurnsAfterRewardVideo, 0);
+  EXPECT_EQ(environment->winAmountOfCoins, 100);
+  EXPECT_TRUE(environment->additionalCoinsAnimation);
+  EXPECT_EQ(activeCoins(game.engine()), 80) << "4 x 20 coins rain";
+  // They land on the road sides around the board.
+  const Int2 size = LevelController::CurrentLevel()->size;
+  for (Coin* coin : game.engine().findAll<Coin>()) {
+    const engine::Vec3 p = coin->transform().position();
+    EXPECT_GE(p.x, -3.0f);
+    EXPECT_LE(p.x, size.x + 3.0f);
+    EXPECT_GE(p.z, -3.0f);
+    EXPECT_LE(p.z, size.y + 3.0f);
+  }
+  // Each coin that arrives adds 1 (several may arrive in one frame) and bounces the counter.
+  int bounces = 0, seen = environment->collectedAmount;
+  ASSERT_TRUE(game.waitFor(
+      [&] {
+        if (environment->collectedAmount != seen) {
+          EXPECT_GT(environment->collectedAmount, seen);
+          seen = environment->collectedAmount;
+          bounces += environment->winPanel()->isBouncingCoin;
+        }
+        return activeCoins(game.engine()) == 0;
+      },
+      10))
+      << "every coin flew in";
+  EXPECT_EQ(environment->collectedAmount, 10 + 80);
+  EXPECT_GT(bounces, 0);
+  EXPECT_EQ(hudCoins(), "+90");
+  EXPECT_EQ(PuzzleGame::coins(), 25) << "the larger amount is credited when the player goes on";
+  EXPECT_TRUE(GameController::WinStage) << "90 is not 100: no automatic next level";
+}
+
+TEST(Board, ACoinIsCollectedOnlyAfterTouchingTheFloorAndWithinTwoPointSevenSeconds) {
+  FixtureScenes scenes(kTenPigs);
+  PuzzleGame game({}, scenes.path());
+  ASSERT_TRUE(game.booted());
+  game.startPlaying();
+  EnvironmentController* environment = PuzzleGame::environment();
+  const int before = environment->collectedAmount;
+
+  // Hanging in the air without gravity: it never touches the floor.
+  engine::GameObject* floating = game.engine().pools().spawn(CoinsRain::kPool);
+  Coin* stuck = floating->getComponent<Coin>();
+  stuck->Init(engine::Vec3(0.0f), {-8, 6, -8}, engine::Quat(1, 0, 0, 0));
+  stuck->coinRigidbody->useGravity = false;
+  // Dropped just above the floor beside the board.
+  engine::GameObject* dropped = game.engine().pools().spawn(CoinsRain::kPool);
+  Coin* coin = dropped->getComponent<Coin>();
+  coin->Init({0, -20, 0}, {-2, 1.5f, 1}, engine::Quat(1, 0, 0, 0));
+  ASSERT_TRUE(game.waitFor([&] { return coin->collided; }, 2)) << "it lands";
+  const double landed = game.engine().time().time;
+  ASSERT_TRUE(game.waitFor([&] { return coin->collecting; }, 3));
+  // 0.7 s resting and at most 2 s flying, give or take a frame and a physics step.
+  EXPECT_LE(game.engine().time().time - landed, 2.7 + 1.0 / 60 + 0.02);
+  ASSERT_TRUE(game.waitFor([&] { return !dropped->activeSelf(); }, 0.2)) << "it shrinks away";
+  EXPECT_EQ(environment->collectedAmount, before + 1);
+
+  game.play(10);
+  EXPECT_TRUE(floating->activeSelf());
+  EXPECT_FALSE(stuck->collided);
+  EXPECT_EQ(environment->collectedAmount, before + 1) << "the floating coin never counts";
+}
+
+TEST(Board, TheTrafficLightTakesATapAtMostEveryTwoSeconds) {
+  PuzzleGame game;
+  ASSERT_TRUE(game.booted());
+  TrafficLight* light = game.engine().findFirst<TrafficLight>();
+  ASSERT_NE(light, nullptr);
+  game.play(2.5);
+  light->Tap();
+  EXPECT_EQ(light->tapsAccepted, 1);
+  game.play(1.0);
+  light->Tap();  // 1 s later: ignored
+  EXPECT_EQ(light->tapsAccepted, 1);
+  game.play(1.1);
+  light->Tap();
+  EXPECT_EQ(light->tapsAccepted, 2);
+  game.play(0.2);
+  int spins = 0;
+  for (const auto& state : light->animator->history()) spins += state == "Base:Spin";
+  EXPECT_EQ(spins, 2) << "one tap animation per accepted tap";
+}
+
+TEST(Board, TheTrafficLightFlickersAndSwaysOnItsOwn) {
+  PuzzleGame game;
+  ASSERT_TRUE(game.booted());
+  TrafficLight* light = game.engine().findFirst<TrafficLight>();
+  bool flickered = false;
+  game.waitFor(
+      [&] {
+        flickered = flickered || light->topGrayLight->activeSelf() ||
+                    light->middleGrayLight->activeSelf() || light->bottomGrayLight->activeSelf();
+        return false;
+      },
+      60);
+  EXPECT_TRUE(flickered);
+  int sways = 0;
+  for (const auto& state : light->animator->history()) sways += state == "Base:Sway";
+  EXPECT_GE(sways, 1);
+  EXPECT_LE(sways, 6) << "at most one every 10 s";
+}
+
+TEST(Board, TheStartTitleIsSizedByTheSmallerSideOfTheBoard) {
+  FixtureScenes scenes(
+      R"([{"size": [5, 8], "movableObjects": [{"element": "Pig", "position": [1, 1]}]}])");
+  PuzzleGame game({}, scenes.path());
+  ASSERT_TRUE(game.booted());
+  EnvironmentStartPanel* panel = PuzzleGame::environment()->startPanel();
+  EXPECT_EQ(panel->startCanvasRect->sizeDelta, engine::Vec2(500, 800));
+  auto* title = panel->titleImage->gameObject().getComponent<engine::ui::RectTransform>();
+  EXPECT_EQ(title->sizeDelta, engine::Vec2(500, 250));
+  auto* text = panel->tapToPlayText->gameObject().getComponent<engine::ui::RectTransform>();
+  EXPECT_EQ(text->sizeDelta, engine::Vec2(500, 100));
+  EXPECT_EQ(panel->tapToPlayText->fontSize, 63.0f) << "(100 / 200) x 126";
+  EXPECT_FALSE(UITouchHandler::Enabled);
+  game.play(1.5 + 0.6);  // the camera's intro, then the title fades in
+  EXPECT_TRUE(panel->shown());
+  EXPECT_TRUE(UITouchHandler::Enabled) << "input comes on with the title";
+  EXPECT_NEAR(panel->titleImage->color.a, 1.0f, 1e-3);
+}
+
+TEST(Board, TheCameraFitsTheBoardsWidthAndTheRoadsFitTheBoard) {
+  FixtureScenes scenes(
+      R"([{"size": [6, 9], "movableObjects": [{"element": "Pig", "position": [1, 1]}]}])");
+  PuzzleGame game({}, scenes.path());
+  ASSERT_TRUE(game.booted());
+  engine::Camera* camera = CameraController::MainCamera();
+  ASSERT_NE(camera, nullptr);
+  const float pitch = glm::radians(60.0f);
+  const engine::Vec3 forward(0, -std::sin(pitch), std::cos(pitch));
+  const float hfov = 2 * std::atan(std::tan(glm::radians(60.0f) / 2) * camera->aspect());
+  EXPECT_NEAR(CameraController::hfov(), hfov, 1e-4);
+  const float d = std::abs(forward.y * (6 + 5) / (2 * std::tan(hfov / 2)));
+  const engine::Vec3 expected(3 + forward.x * d / forward.y, d, 4.5f + forward.z * d / forward.y);
+  const engine::Vec3 actual = CameraController::Position();
+  EXPECT_NEAR(actual.x, expected.x, 1e-3);
+  EXPECT_NEAR(actual.y, expected.y, 1e-3);
+  EXPECT_NEAR(actual.z, expected.z, 1e-3);
+  // The camera looks at the board's centre.
+  const engine::Vec3 look = actual + CameraController::Forward() * (d / std::sin(pitch));
+  EXPECT_NEAR(look.x, 3, 1e-2);
+  EXPECT_NEAR(look.z, 4.5f, 1e-2);
+
+  EnvironmentController* environment = PuzzleGame::environment();
+  EXPECT_EQ(environment->tiling(), engine::Vec2(6, 9));
+  EXPECT_NEAR(environment->topRoad->position().z, 9 + 2.5f, 1e-4);
+  EXPECT_NEAR(environment->rightRoad->position().x, 6 + 2.5f, 1e-4);
+  EXPECT_NEAR(environment->leftRoad->position().x, -2.5f, 1e-4);
+  EXPECT_NEAR(environment->bottomRoad->position().z, -2.5f, 1e-4);
+  EXPECT_EQ(environment->GetStartPosition(environment->rightRoad), engine::Vec3(8.5f, 0, 11.5f));
+  EXPECT_EQ(environment->GetFinishPosition(environment->rightRoad).x, 3.0f) << "down the middle";
+}
+
+}  // namespace
+}  // namespace puzzle::testing
