@@ -16,7 +16,7 @@ namespace progress::testing {
 namespace {
 
 struct GameContent : CatEngine {
-  GameContent() : CatEngine(OverFolder{gameScenes()}) {}
+  GameContent() : CatEngine(OverFolder{}, gameScenes()) {}
   engine::GameObject& player() {
     engine::GameObject* made = (*this)->instantiate("CatPlayer");
     if (!made) throw std::runtime_error("no CatPlayer template");
