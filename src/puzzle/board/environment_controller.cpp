@@ -372,13 +372,18 @@ void EnvironmentStartPanel::FadeOut(float blendDuration) {
 void EnvironmentWinPanel::Init(const EnvironmentWinPanel&) { engine::debugLog("Inilization...."); }
 
 engine::Vec3 EnvironmentWinPanel::CoinGatherPoint() const {
+  const int64_t frame = engine().time().frameCount;
+  if (frame == gatherFrame_) return gatherPoint_;
+  gatherFrame_ = frame;
   engine::Camera* camera = engine::Camera::main(engine());
   if (camera && coinImage) {
     const engine::ui::Rect rect = engine::ui::screenRect(coinImage->gameObject());
     const engine::Vec2 centre = rect.center();
-    return camera->screenToWorldPoint({centre.x, centre.y, gatherDistance});
+    gatherPoint_ = camera->screenToWorldPoint({centre.x, centre.y, gatherDistance});
+  } else {
+    gatherPoint_ = coinImage ? coinImage->transform().position() : transform().position();
   }
-  return coinImage ? coinImage->transform().position() : transform().position();
+  return gatherPoint_;
 }
 
 void EnvironmentWinPanel::Show(const Level*) {

@@ -4,6 +4,7 @@
 // title and the win panel with the win-coin bookkeeping. One exists at a time, made from the
 // selected board skin. Init lays everything out for the level's size, so one template fits
 // every board.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/math.h"
@@ -82,10 +83,13 @@ class EnvironmentWinPanel : public engine::Component {
   void HideWinCanvas();
   void BounceCoin();
   void SetCoinsAmount(int amount);
-  // The world point behind the coin picture on screen, where the coins fly to.
+  // The world point behind the coin picture on screen, where the coins fly to (worked out once
+  // a frame: every flying coin asks for it every physics step).
   engine::Vec3 CoinGatherPoint() const;
 
  private:
+  mutable engine::Vec3 gatherPoint_{0.0f};
+  mutable int64_t gatherFrame_ = -1;
   engine::Routine Buttons();
   engine::Routine Bounce();
 };
