@@ -156,6 +156,7 @@ int runDesktop(const CommandLine& options) {
   settings.scenesFolder = options.scenesFolder;
   settings.firstScene = options.firstScene;
   settings.seed = options.seed;
+  settings.localOffsetMinutes = options.utcOffsetMinutes;
   if (!options.dataFolder.empty()) {
     settings.dataFolder = options.dataFolder;
   } else if (!scripted) {
