@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/object_pools.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/view/camera.h"
 #include "puzzle/board/camera_controller.h"
@@ -229,6 +230,39 @@ TEST(GameFlow, ABoardSkinChosenDuringPlayReplacesTheEnvironmentAndTheObstacles) 
   EXPECT_EQ(LevelObjectsSpawner::obstacles[0]->gameObject().name, "BoardTreeSnowy");
   game.play(0.2);
   EXPECT_EQ(game.engine().findAll<EnvironmentController>().size(), 1u);
+}
+
+TEST(GameFlow, ABoardSkinChosenUnderTheTitleTakesOverTheOldBoardsState) {
+  FixtureScenes scenes(kTwoPigs);
+  PuzzleGame game({}, scenes.path());
+  ASSERT_TRUE(game.booted());
+  game.play(2.5);
+  ASSERT_TRUE(PuzzleGame::environment()->startPanel()->shown());
+  engine::Log::instance().clear();
+  GameController::SetEnvironmentSkin(
+      game.engine().assets().find<EnvironmentSkinProduct>("BoardSkinSnowy"));
+  EnvironmentController* fresh = PuzzleGame::environment();
+  EXPECT_EQ(fresh->gameObject().name, "BoardSnowy");
+  EXPECT_EQ(fresh->blendCoef(), 1.0f) << "still a clear board under the title";
+  EXPECT_EQ(fresh->tiling(), engine::Vec2(4, 5));
+  EXPECT_TRUE(fresh->startPanel()->shown()) << "the title carries over";
+  EXPECT_TRUE(engine::Log::instance().contains("Inilization...."));
+  EXPECT_TRUE(LevelObjectsSpawner::obstacles.empty()) << "nothing spawns under the title";
+}
+
+TEST(GameFlow, ASkippedLevelIsWonAtOnce) {
+  FixtureScenes scenes(kTwoPigs);
+  PuzzleGame game(atLevel(0, 3), scenes.path());
+  ASSERT_TRUE(game.booted());
+  game.startPlaying();
+  GameController::SkipLevel();
+  EXPECT_TRUE(GameController::WinStage);
+  EXPECT_EQ(PuzzleGame::coins(), 3 + 14);
+  game.play(1.5);
+  EXPECT_TRUE(LevelObjectsSpawner::IsMovablesEmpty()) << "the animals bounce away";
+  EXPECT_TRUE(LevelObjectsSpawner::obstacles.empty());
+  EXPECT_EQ(game.engine().pools().activeCount("Movable_1x2"), 0);
+  EXPECT_EQ(PuzzleGame::environment()->blendCoef(), 1.0f) << "the pattern blended out";
 }
 
 TEST(GameFlow, TheStoreSellsSkinsForTheModesCoinsAndTellsTheGame) {

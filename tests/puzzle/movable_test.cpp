@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "puzzle/animal/traffic_controller.h"
 #include "puzzle/board/obstacle_controller.h"
 #include "puzzle_game_support.h"
 
@@ -290,6 +291,48 @@ TEST(Movable, AGateWaitsForTheAnimalInItsWayBeforeClosing) {
   EXPECT_TRUE(gate->isOpen()) << "it waits while the pig is in its way";
   PuzzleGame::move(0, BoardDirection::MinusZ);  // out through the bottom road
   ASSERT_TRUE(game.waitFor([&] { return !gate->isOpen(); }, 2)) << "closes once the pig is out";
+}
+
+TEST(Movable, TrafficControlHoldsTheOneFartherFromTheExitForFourSeconds) {
+  // Two pigs side by side, one cell apart, both sent up at once.
+  FixtureScenes scenes(R"([{"size": [5, 6], "movableObjects": [
+      {"element": "Pig", "position": [1, 3]}, {"element": "Pig", "position": [2, 3]}]}])");
+  PuzzleGame game({}, scenes.path());
+  ASSERT_TRUE(game.booted());
+  startLevel(game, 0);
+  MovableController* left = PuzzleGame::animal(0);
+  MovableController* right = PuzzleGame::animal(1);
+  engine::Log::instance().clear();
+  PuzzleGame::move(0, BoardDirection::PlusZ);
+  PuzzleGame::move(1, BoardDirection::PlusZ);
+  // The exit lane runs down the middle (x = 2.5), so the left pig is the farther one.
+  TrafficController* traffic = game.engine().findFirst<TrafficController>();
+  ASSERT_NE(traffic, nullptr);
+  ASSERT_TRUE(
+      game.waitFor([&] { return left->isMoving && left->speed == 0 && right->speed > 0; }, 0.5));
+  EXPECT_TRUE(engine::Log::instance().contains("Objects are near each other!"));
+  EXPECT_GT(traffic->temp, 0) << "the speed it took away";
+  game.play(0.3);
+  EXPECT_LT(left->Position().z, right->Position().z) << "held back, it starts again from 0";
+}
+
+TEST(ObstacleHits, TheHitAnimationFollowsTheSideThatWasHit) {
+  struct Case {
+    engine::Vec3 direction;
+    float heading;
+    const char* trigger;
+  };
+  const Case cases[] = {
+      {{0, 0, -1}, 0, "Collided Trigger"},              // from the far side: its front
+      {{0, 0, 1}, 0, "Collided 180 Degrees Trigger"},   // from the near side: its back
+      {{1, 0, 0}, 0, "Collided 90 Degrees Trigger"},    // from its left
+      {{-1, 0, 0}, 0, "Collided 270 Degrees Trigger"},  // from its right
+      {{1, 0, 0}, 90, "Collided 180 Degrees Trigger"},  // turned to face +x: hit from behind
+      {{0, 0, -1}, 270, "Collided 270 Degrees Trigger"},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(ObstacleController::HitTrigger(c.direction, c.heading), c.trigger)
+        << "(" << c.direction.x << ", " << c.direction.z << ") at heading " << c.heading;
 }
 
 TEST(Movable, ShineAndGreyOutGoThroughTheAnimalsOwnPropertyBlock) {

@@ -46,6 +46,9 @@ EnvironmentController* LevelController::Environment() { return environment_.get(
 
 void LevelController::onCreated() {
   slot() = this;
+  // A new scene: the lists of the last one only hold references to objects that are gone.
+  LevelObjectsSpawner::movables.clear();
+  LevelObjectsSpawner::obstacles.clear();
   currentLevel_ = nullptr;
   isReplaying_ = false;
   replayRoutine_ = {};
