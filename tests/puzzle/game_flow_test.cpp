@@ -124,6 +124,16 @@ TEST(GameFlow, PreviousLevelAtTheFirstLevelRestartsItAndKeepsTheCounter) {
   EXPECT_EQ(GameController::CurrentLevelId(), 0);
 }
 
+TEST(GameFlow, AStoredLevelOutsideTheDatabaseStartsTheFirstLevelWithAnError) {
+  engine::Log::instance().clear();
+  PuzzleGame game(atLevel(999));
+  ASSERT_TRUE(game.booted());
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::Database()->GetLevel(0));
+  EXPECT_EQ(GameController::ActualLevelId(), 0);
+  EXPECT_TRUE(engine::Log::instance().contains(
+      "GameController: the stored level index 999 is not in the database of 40 levels"));
+}
+
 TEST(GameFlow, WithASingleLevelTheAdvanceReplaysIt) {
   FixtureScenes scenes(
       R"([{"size": [3, 3], "movableObjects": [{"element": "Pig", "position": [1, 1]}]}])");

@@ -59,14 +59,23 @@ void MovableController::setHeading(float degrees) {
   transform().setRotation(headingRotation(degrees));
 }
 
+void MovableController::applyBlock() {
+  if (renderers_.empty() && movableRenderer)
+    for (engine::MeshRenderer* r :
+         movableRenderer->gameObject().getComponentsInChildren<engine::MeshRenderer>(true))
+      renderers_.emplace_back(r);
+  for (auto& renderer : renderers_)
+    if (renderer) renderer->setPropertyBlock(block_);
+}
+
 void MovableController::setShaderFloat(const char* name, float value) {
   block_.setFloat(name, value);
-  if (movableRenderer) movableRenderer->setPropertyBlock(block_);
+  applyBlock();
 }
 
 void MovableController::setShaderColor(const char* name, const engine::Color& value) {
   block_.setColor(name, value);
-  if (movableRenderer) movableRenderer->setPropertyBlock(block_);
+  applyBlock();
 }
 
 float MovableController::grayscale() const {

@@ -112,12 +112,15 @@ class MovableController : public engine::Component, public engine::physics::Cont
   engine::Routine ReverseTurn();
   void setHeading(float degrees);
   void startShine();
+  void applyBlock();
   void setShaderFloat(const char* name, float value);
   void setShaderColor(const char* name, const engine::Color& value);
   void setAnimation(bool walking);
   bool visibleOnScreen() const;
 
   engine::MaterialPropertyBlock block_;
+  // The body and the parts drawn below it (legs), which all carry the animal's block.
+  std::vector<engine::Ref<engine::MeshRenderer>> renderers_;
   engine::Vec3 partRestPosition_{0.0f};
   engine::Ref<engine::GameObject> road_;
   bool stopAfterStep_ = false;

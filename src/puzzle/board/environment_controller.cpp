@@ -405,7 +405,12 @@ void EnvironmentWinPanel::Show(const Level*) {
 }
 
 void EnvironmentWinPanel::SetCoinsAmount(int amount) {
-  if (UIController* hud = UIController::instance()) coinsText = hud->GetCoinsText();
+  if (UIController* hud = UIController::instance();
+      hud && hud->GetCoinsText() && hud->GetCoinsText() != coinsText) {
+    // The HUD's coin text takes over; the panel's own label would only repeat it.
+    if (coinsText) coinsText->gameObject().setActive(false);
+    coinsText = hud->GetCoinsText();
+  }
   if (coinsText) coinsText->text = "+" + std::to_string(amount);
 }
 

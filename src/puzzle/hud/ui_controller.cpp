@@ -54,7 +54,13 @@ void UIController::WinGame() {
 void UIController::nextLevel() {
   isskipped = false;
   if (levelCompletePanel) levelCompletePanel->setActive(false);
-  if (GameController::WinStage) GameController::CalculateNextLevel(true);
+  // After the win that called this has finished its own steps.
+  invoke(
+      0.0,
+      [] {
+        if (GameController::WinStage) GameController::CalculateNextLevel(true);
+      },
+      engine::TimeKind::Real);
 }
 
 }  // namespace puzzle
