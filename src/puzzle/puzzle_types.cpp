@@ -18,13 +18,15 @@
 #include "puzzle/flow/game_controller.h"
 #include "puzzle/flow/level_controller.h"
 #include "puzzle/flow/level_objects_spawner.h"
-#include "puzzle/hud/ui_controller.h"
 #include "puzzle/level/level_data.h"
 #include "puzzle/settings/prefs_settings.h"
 #include "puzzle/template/audio_controller.h"
 #include "puzzle/template/skin_store.h"
 
 namespace puzzle {
+
+// The HUD, swipe input and tutorial (puzzle/hud/hud_types.cpp).
+void registerPuzzleHudTypes(engine::Registry& registry);
 
 namespace {
 
@@ -144,12 +146,6 @@ void registerFlowTypes(engine::Registry& registry) {
       .opFn<std::string>("SwipeAnimal", swipeAnimal);
   registry.component<LevelController>("LevelController");
   registry.component<GameAudioController>("GameAudioController");
-  registry.component<UIController>("UIController")
-      .field("levelText", &UIController::levelText)
-      .field("coinsText", &UIController::coinsText)
-      .field("replayButton", &UIController::replayButton)
-      .field("skipButton", &UIController::skipButton)
-      .field("levelCompletePanel", &UIController::levelCompletePanel);
 }
 
 void registerAnimalTypes(engine::Registry& registry) {
@@ -287,6 +283,7 @@ void registerPuzzleTypes(engine::Registry& registry) {
   registerFlowTypes(registry);
   registerAnimalTypes(registry);
   registerBoardTypes(registry);
+  registerPuzzleHudTypes(registry);
 }
 
 }  // namespace puzzle

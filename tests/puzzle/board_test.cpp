@@ -27,7 +27,7 @@ const char* kTenPigs = R"([{"size": [10, 3], "movableObjects": [
 
 std::string hudCoins() {
   UIController* hud = UIController::instance();
-  return hud && hud->coinsText ? hud->coinsText->text : "";
+  return hud && hud->GetCoinsText() ? hud->GetCoinsText()->text : "";
 }
 
 int activeCoins(engine::Engine& engine) { return engine.pools().activeCount(CoinsRain::kPool); }
@@ -49,7 +49,7 @@ TEST(Board, ATwentyCoinWinCreditsAtOnceAndTheRewardedRainBringsEightyMore) {
   EXPECT_EQ(environment->collectedAmount, 10);
   EXPECT_FALSE(UITouchHandler::Enabled);
   EXPECT_TRUE(environment->winPanel()->winCanvas->activeSelf());
-  EXPECT_TRUE(UIController::instance()->levelCompletePanel->activeSelf());
+  EXPECT_TRUE(UIController::instance()->isFading()) << "the level-complete screen follows a fade";
 
   game.play(1.0);
   environment->OnRewardedGiven(true);

@@ -13,6 +13,7 @@
 #include "puzzle/board/obstacle_controller.h"
 #include "puzzle/flow/game_audio_controller.h"
 #include "puzzle/flow/level_pool_handler.h"
+#include "puzzle/hud/game_ui_controller.h"
 #include "puzzle/hud/ui_controller.h"
 #include "puzzle/template/ads_manager.h"
 #include "puzzle/template/audio_controller.h"
@@ -26,7 +27,7 @@ using Key = PrefsSettings::Key;
 
 std::string levelCaption() {
   UIController* hud = UIController::instance();
-  return hud && hud->levelText ? hud->levelText->text : "";
+  return hud && hud->gameUI && hud->gameUI->levelText ? hud->gameUI->levelText->text : "";
 }
 
 TEST(WinCoins, TwoPerAnimalBetweenFourteenAndTwentyFive) {

@@ -1,66 +1,134 @@
 #include "puzzle/hud/ui_controller.h"
 
-#include <string>
+#include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/object/game_object.h"
+#include "engine/store/key_value_store.h"
+#include "engine/tween/shortcuts.h"
 #include "engine/ui/graphic.h"
+#include "platform/platform_settings.h"
 #include "puzzle/flow/game_controller.h"
+#include "puzzle/hud/game_ui_controller.h"
+#include "puzzle/hud/gameplay_ads.h"
+#include "puzzle/hud/hud_text.h"
 
 namespace puzzle {
 
 namespace {
+
 engine::Ref<UIController>& registered() {
   static engine::Ref<UIController> slot;
   return slot;
 }
+
+// The safe-area offset, measured once per engine (a restart or a test measures again).
+struct SafeAreaCache : engine::System {
+  explicit SafeAreaCache(engine::Engine&) {}
+  float offset = -1.0f;
+};
+
 }  // namespace
 
 UIController* UIController::instance() {
-  if (UIController* live = registered().get()) return live;
-  if (engine::Engine* engine = engine::Engine::current())
-    if (auto* found = engine->findFirst<UIController>()) registered() = found;
+  if (UIController* live = registered().get(); live && !live->isDestroyQueued()) return live;
+  engine::Engine* engine = engine::Engine::current();
+  if (!engine) return nullptr;
+  registered() = engine->findFirst<UIController>(true);
   return registered().get();
 }
 
-void UIController::onCreated() { registered() = this; }
+void UIController::onCreated() {
+  if (!registered()) registered() = this;
+}
+
+void UIController::onFirstFrame() {
+  registered() = this;
+  blackFade(kSceneFadeDuration, nullptr);
+}
 
 void UIController::onDestroyed() {
   if (registered().get() == this) registered() = nullptr;
 }
 
+float UIController::SafeAreaTopOffset() {
+  engine::Engine* engine = engine::Engine::current();
+  if (!engine) return 0.0f;
+  SafeAreaCache& cache = engine->system<SafeAreaCache>();
+  if (cache.offset < 0) {
+    const float screenHeight = engine->input().screenSize.y;
+    const auto& settings = engine->system<platform::PlatformSettings>();
+    const float inset = static_cast<float>(settings.getNumber(kSafeAreaTopKey));
+    const float safeAreaHeight = screenHeight - std::max(0.0f, inset);
+    cache.offset = std::max(0.0f, screenHeight - safeAreaHeight);
+  }
+  return cache.offset;
+}
+
 void UIController::SetLevel(int level) {
-  if (UIController* hud = instance(); hud && hud->levelText)
-    hud->levelText->text = "LEVEL " + std::to_string(level + 1);
+  if (GameUIController* hud = GameUIController::instance()) hud->SetLevelText(level);
+  logGameplayEvent("AnimalJamLevelStarted" + std::to_string(level + 1));
 }
 
 void UIController::SetReplayButtonVisibility(bool isShown) {
-  if (UIController* hud = instance(); hud && hud->replayButton)
-    hud->replayButton->setActive(isShown);
+  if (GameUIController* hud = GameUIController::instance()) hud->SlideReplayButton(isShown);
 }
 
 void UIController::SetSkipButtonVisibility(bool isShown) {
-  if (UIController* hud = instance(); hud && hud->skipButton) hud->skipButton->setActive(isShown);
+  if (GameUIController* hud = GameUIController::instance()) hud->SlideSkipButton(isShown);
 }
 
 void UIController::setCoins(int amount) {
-  givenCoins = amount;
-  if (coinsText) coinsText->text = std::to_string(amount);
+  if (gameUI) gameUI->SetCoinsAmount(amount);
+}
+
+engine::ui::Text* UIController::GetCoinsText() const {
+  return gameUI ? gameUI->coinsText : nullptr;
+}
+
+bool UIController::isSkipedLevel() const { return gameUI && gameUI->isskipped; }
+
+void UIController::nextLevel() {
+  if (gameUI) gameUI->SkipNow();
+}
+
+bool UIController::isFading() const { return fade_.valid() && fade_.isPlaying(); }
+
+void UIController::blackFade(float duration, std::function<void()> then) {
+  fade_.kill();
+  if (blackFadeCanvas) blackFadeCanvas->setActive(true);
+  engine::Ref<UIController> self = this;
+  auto done = [self, then = std::move(then)] {
+    if (!self) return;
+    if (self->blackFadeCanvas) self->blackFadeCanvas->setActive(false);
+    if (then) then();
+  };
+  if (blackFadePanel) {
+    blackFadePanel->color = engine::Color(0, 0, 0, 1);
+    fade_ = engine::tween::fade(*blackFadePanel, 0.0f, duration).onComplete(done);
+  } else {
+    fade_ = engine::tween::value(engine(), 0.0f, 1.0f, duration, [](float) {}).onComplete(done);
+  }
 }
 
 void UIController::WinGame() {
-  if (levelCompletePanel) levelCompletePanel->setActive(true);
+  engine::Ref<UIController> self = this;
+  blackFade(kWinFadeDuration, [self] {
+    if (self) self->showLevelComplete();
+  });
+  if (gameUI && gameUI->Particles) gameUI->Particles->setActive(true);
 }
 
-void UIController::nextLevel() {
-  isskipped = false;
-  if (levelCompletePanel) levelCompletePanel->setActive(false);
-  // After the win that called this has finished its own steps.
-  invoke(
-      0.0,
-      [] {
-        if (GameController::WinStage) GameController::CalculateNextLevel(true);
-      },
-      engine::TimeKind::Real);
+void UIController::showLevelComplete() {
+  if (gameUI && gameUI->LevelCompletePanel) gameUI->LevelCompletePanel->setActive(true);
+  engine::KeyValueStore& store = engine().store();
+  logGameplayEvent("LevelCompletedAnimalJamModeLevel" +
+                   std::to_string(store.GetInt("ParkingModeCurrentLevel", 1)));
+  GameController* game = GameController::instance();
+  const float played = game ? game->time : 0.0f;
+  if (levelTime) levelTime->setText(formatLevelTime(played));
+  store.SetFloat("dummyTime", played);
+  if (game) game->time -= store.GetFloat("dummyTime", 0.0f);
 }
 
 }  // namespace puzzle

@@ -1,0 +1,128 @@
+// Registers the Animal Jam HUD, input and tutorial types.
+#include "engine/registry/type_builder.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "platform/platform_settings.h"
+#include "puzzle/hud/canvas_base.h"
+#include "puzzle/hud/game_ui_controller.h"
+#include "puzzle/hud/render_settings.h"
+#include "puzzle/hud/rewarded_ad_offer.h"
+#include "puzzle/hud/ui_controller.h"
+#include "puzzle/hud/world_space_button.h"
+#include "puzzle/input/tutorial_controller.h"
+#include "puzzle/input/tutorial_data.h"
+#include "puzzle/input/ui_touch_handler.h"
+#include "puzzle/level/level_data.h"
+
+namespace puzzle {
+
+void registerPuzzleHudTypes(engine::Registry& registry) {
+  platform::PlatformSettings::declarations().emplace(
+      UIController::kSafeAreaTopKey,
+      std::make_pair("0",
+                     "top inset of the screen (a notch), pixels; the HUD's top bar moves "
+                     "below it"));
+
+  registry.asset<RenderSettingsAsset>("RenderSettings")
+      .field("lightColor", &RenderSettingsAsset::lightColor)
+      .field("lightIntensity", &RenderSettingsAsset::lightIntensity)
+      .field("ambientColor", &RenderSettingsAsset::ambientColor)
+      .field("ambientIntensity", &RenderSettingsAsset::ambientIntensity)
+      .field("shadows", &RenderSettingsAsset::shadows);
+
+  registry.component<CanvasBase>("CanvasBase")
+      .field("canvas", &CanvasBase::canvas)
+      .op("Show", &CanvasBase::Show)
+      .op("Hide", &CanvasBase::Hide);
+
+  registry.component<UIController>("UIController")
+      .base<CanvasBase>()
+      .field("blackFadePanel", &UIController::blackFadePanel)
+      .field("blackFadeCanvas", &UIController::blackFadeCanvas)
+      .field("gameUI", &UIController::gameUI)
+      .field("levelTime", &UIController::levelTime)
+      .op("WinGame", &UIController::WinGame)
+      .op("nextLevel", &UIController::nextLevel)
+      .op("setCoins", &UIController::setCoins)
+      .opFn<int>("SetLevel", [](UIController&, int level) { UIController::SetLevel(level); })
+      .opFn<bool>("SetReplayButtonVisibility",
+                  [](UIController&, bool shown) { UIController::SetReplayButtonVisibility(shown); })
+      .opFn<bool>("SetSkipButtonVisibility",
+                  [](UIController&, bool shown) { UIController::SetSkipButtonVisibility(shown); });
+
+  registry.component<GameUIController>("GameUIController")
+      .field("safeAreaPanel", &GameUIController::safeAreaPanel)
+      .field("replayButton", &GameUIController::replayButton)
+      .field("skipButton", &GameUIController::skipButton)
+      .field("levelText", &GameUIController::levelText)
+      .field("coinsText", &GameUIController::coinsText)
+      .field("devPanel", &GameUIController::devPanel)
+      .field("MainMenuPanel", &GameUIController::MainMenuPanel)
+      .field("LoadingPanl", &GameUIController::LoadingPanl)
+      .field("LevelCompletePanel", &GameUIController::LevelCompletePanel)
+      .field("pausePanel", &GameUIController::pausePanel)
+      .field("loadingTime", &GameUIController::loadingTime)
+      .field("Particles", &GameUIController::Particles)
+      .field("renderpipeline", &GameUIController::renderpipeline)
+      .op("NextLevelButton", &GameUIController::NextLevelButton)
+      .op("RewardBtnPressed", &GameUIController::RewardBtnPressed)
+      .op("ReplayButton", &GameUIController::ReplayButton)
+      .op("pausebtnPressed", &GameUIController::pausebtnPressed)
+      .op("ResumeBtnPressed", &GameUIController::ResumeBtnPressed)
+      .op("homebtpressed", &GameUIController::homebtpressed)
+      .op("ShopButton", &GameUIController::ShopButton)
+      .op("RateusBtuttonPressed", &GameUIController::RateusBtuttonPressed)
+      .op("QuitGame", &GameUIController::QuitGame)
+      .op("SkipButton", &GameUIController::SkipButton)
+      .op("OnRewardedCompleteFromAdsSkip", &GameUIController::OnRewardedCompleteFromAdsSkip)
+      .op("MainMenuPlayBtnPressed", &GameUIController::MainMenuPlayBtnPressed)
+      .op("FirstLevelButton", &GameUIController::FirstLevelButton)
+      .op("PreviousLevel", &GameUIController::PreviousLevel)
+      .op("HideButton", &GameUIController::HideButton)
+      .op("InilizationOfAds", &GameUIController::InilizationOfAds)
+      .op("onRewardCompleted", &GameUIController::onRewardCompleted)
+      .op("SkipNow", &GameUIController::SkipNow)
+      .op("nextBtn", &GameUIController::nextBtn)
+      .op("SetCoinsAmount", &GameUIController::SetCoinsAmount)
+      .op("SetLevelText", &GameUIController::SetLevelText)
+      .op("ShowBanner", &GameUIController::ShowBanner)
+      .op("HideBanner", &GameUIController::HideBanner)
+      .op("ShowIntersitial", &GameUIController::ShowIntersitial)
+      .op("offallpanel", &GameUIController::offallpanel);
+
+  registry.component<WorldSpaceButton>("WorldSpaceButton")
+      .field("button", &WorldSpaceButton::button)
+      .field("distance", &WorldSpaceButton::distance)
+      .field("parkedPosition", &WorldSpaceButton::parkedPosition)
+      .op("Submit", &WorldSpaceButton::Submit);
+
+  registry.component<RewardedAdOffer>("RewardedAdOffer")
+      .field("OnRewardGranted", &RewardedAdOffer::OnRewardGranted)
+      .op("Offer", &RewardedAdOffer::Offer)
+      .op("GrantReward", &RewardedAdOffer::GrantReward);
+
+  registry.enumeration<SwipeDirection>("SwipeDirection", {{"Left", SwipeDirection::Left},
+                                                          {"Top", SwipeDirection::Top},
+                                                          {"Right", SwipeDirection::Right},
+                                                          {"Down", SwipeDirection::Down}});
+  registry.asset<TutorialDatabase>("TutorialDatabase")
+      .field("source", &TutorialDatabase::source)
+      .field("levelDatabase", &TutorialDatabase::levelDatabase);
+
+  registry.component<TutorialController>("TutorialController")
+      .field("database", &TutorialController::database)
+      .field("tutorialCanvas", &TutorialController::tutorialCanvas)
+      .field("tutorialCanvasRect", &TutorialController::tutorialCanvasRect)
+      .field("pointerImage", &TutorialController::pointerImage)
+      .opFn("NextStep", [](TutorialController&) { TutorialController::NextStep(); })
+      .opFn("SetInteractables",
+            [](TutorialController&) { TutorialController::SetInteractables(); });
+
+  registry.component<UITouchHandler>("UITouchHandler")
+      .opFn<bool>("SetEnabled",
+                  [](UITouchHandler&, bool enabled) { UITouchHandler::Enabled = enabled; });
+}
+
+}  // namespace puzzle
