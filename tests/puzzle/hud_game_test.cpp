@@ -42,7 +42,7 @@ TEST(HudGame, WinFadesFromBlackThenShowsTheCompleteScreen) {
   PuzzleGame game(atLevel(2));
   winThirdLevel(game);
   EXPECT_TRUE(active(game, "BlackFadeCanvas"));
-  EXPECT_TRUE(active(game, "WinConfetti"));
+  EXPECT_TRUE(active(game, "Main Camera/WinConfetti"));
   EXPECT_FALSE(active(game, "HUD/LevelComplete"));
   EXPECT_EQ(PuzzleGame::coins(), 14);  // credited at the win
   EXPECT_EQ(front().GetCoinsText()->text, "14");
