@@ -120,9 +120,7 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
       .opFn("SetInteractables",
             [](TutorialController&) { TutorialController::SetInteractables(); });
 
-  registry.component<UITouchHandler>("UITouchHandler")
-      .opFn<bool>("SetEnabled",
-                  [](UITouchHandler&, bool enabled) { UITouchHandler::Enabled = enabled; });
+  registry.component<UITouchHandler>("UITouchHandler");
 }
 
 }  // namespace puzzle
