@@ -16,6 +16,25 @@ namespace puzzle {
 using engine::Vec3;
 namespace tween = engine::tween;
 
+namespace {
+
+// A copy from the element kind's pool carrying T; null, with an error line and the copy handed
+// back, when the kind has no pool or its copies lack T.
+template <class T, class Kind>
+T* spawnFromPool(engine::Engine& engine, const std::string& pool, const Kind* element,
+                 const char* what) {
+  engine::GameObject* object = pool.empty() ? nullptr : engine.pools().spawn(pool);
+  T* found = object ? object->getComponent<T>() : nullptr;
+  if (!found) {
+    engine::logError(std::string("LevelObjectsSpawner: no ") + what + " for " +
+                     (element ? element->name : std::string("(no kind)")));
+    if (object) engine.pools().release(object);
+  }
+  return found;
+}
+
+}  // namespace
+
 std::vector<engine::Ref<MovableController>> LevelObjectsSpawner::movables;
 std::vector<engine::Ref<ObstacleController>> LevelObjectsSpawner::obstacles;
 
@@ -48,15 +67,10 @@ void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
   const Level* level = LevelController::CurrentLevel();
   if (!engine || !level) return;
   for (const ObstacleData& data : level->obstacles) {
-    const std::string pool = LevelPoolHandler::GetObstaclePool(data.element);
-    engine::GameObject* object = pool.empty() ? nullptr : engine->pools().spawn(pool);
-    auto* obstacle = object ? object->getComponent<ObstacleController>() : nullptr;
-    if (!obstacle) {
-      engine::logError("LevelObjectsSpawner: no obstacle for " +
-                       (data.element ? data.element->name : std::string("(no kind)")));
-      if (object) engine->pools().release(object);
-      continue;
-    }
+    auto* obstacle = spawnFromPool<ObstacleController>(
+        *engine, LevelPoolHandler::GetObstaclePool(data.element), data.element, "obstacle");
+    if (!obstacle) continue;
+    engine::GameObject* object = &obstacle->gameObject();
     object->transform().localScale = Vec3(1.0f);
     obstacle->Init(data);
     object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
@@ -70,15 +84,10 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
   const Level* level = LevelController::CurrentLevel();
   if (!engine || !level) return;
   for (const MovableObjectData& data : level->movableObjects) {
-    const std::string pool = LevelPoolHandler::GetMovablePool(data.element);
-    engine::GameObject* object = pool.empty() ? nullptr : engine->pools().spawn(pool);
-    auto* movable = object ? object->getComponent<MovableController>() : nullptr;
-    if (!movable) {
-      engine::logError("LevelObjectsSpawner: no animal for " +
-                       (data.element ? data.element->name : std::string("(no kind)")));
-      if (object) engine->pools().release(object);
-      continue;
-    }
+    auto* movable = spawnFromPool<MovableController>(
+        *engine, LevelPoolHandler::GetMovablePool(data.element), data.element, "animal");
+    if (!movable) continue;
+    engine::GameObject* object = &movable->gameObject();
     movable->Init(data);
     object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
     movables.emplace_back(movable);
