@@ -1,11 +1,12 @@
 // The animation state machine: parameters, transitions, triggers, layers and clips.
+#include "engine/animation/animator.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "engine/animation/animator.h"
 #include "engine_test_support.h"
 
 namespace engine::testing {
@@ -14,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct AnimatorTest : ::testing::Test {
-  fs::path folder = fs::temp_directory_path() /
-                    ("pawprint-animator-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path folder =
+      fs::temp_directory_path() / ("pawprint-animator-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::unique_ptr<TestEngine> t;
   Animator* animator = nullptr;
   void SetUp() override {
@@ -65,7 +66,8 @@ TEST_F(AnimatorTest, ParametersDriveTransitions) {
   animator->SetFloat("speed", 3);
   t->frame();
   EXPECT_EQ(animator->currentState(), "Run");
-  EXPECT_EQ(animator->history(), (std::vector<std::string>{"Base:Idle", "Action:Empty", "Base:Walk", "Base:Run"}));
+  EXPECT_EQ(animator->history(),
+            (std::vector<std::string>{"Base:Idle", "Action:Empty", "Base:Walk", "Base:Run"}));
 }
 
 TEST_F(AnimatorTest, TriggersAreConsumedAndExitTimesReturn) {

@@ -1,6 +1,10 @@
 #pragma once
 // Shared pieces of the engine tests: a component that records its callbacks, and an engine on a
 // virtual clock over the fixture scenes.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +35,20 @@ class Recorder : public Component {
   void onCreated() override { note("created"); }
   void onActive() override { note("active"); }
   void onFirstFrame() override { note("first"); }
-  void onFrame() override { if (logFrames) note("frame"); }
-  void onLateFrame() override { if (logFrames) note("late"); }
+  void onFrame() override {
+    if (logFrames) note("frame");
+  }
+  void onLateFrame() override {
+    if (logFrames) note("late");
+  }
   void onInactive() override { note("inactive"); }
   void onDestroyed() override { note("destroyed"); }
   void onFocus(bool focus) override { note(focus ? "focus" : "blur"); }
   void Poke() { note("poke"); }
-  void Add(int n) { count += n; note("add" + std::to_string(n)); }
+  void Add(int n) {
+    count += n;
+    note("add" + std::to_string(n));
+  }
   void Say(std::string text) { note("say:" + text); }
   void Toggle(bool on) { note(on ? "on" : "off"); }
   static inline bool logFrames = false;
@@ -61,7 +72,32 @@ inline void registerTestTypes() {
       .op("Toggle", &Recorder::Toggle);
 }
 
-inline std::string fixtureScenes() { return std::string(PAWPRINT_SOURCE_DIR) + "/tests/engine/fixtures/scenes"; }
+// A scenes folder made for one test and removed after it. write("Menu", json) writes
+// Menu.json; a name with a folder or a .json ending is taken as it is ("assets/a.json").
+struct TempScenes {
+  std::string folder;
+  TempScenes() {
+    folder = (std::filesystem::temp_directory_path() / "pawprint-scenes-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) folder.clear();
+  }
+  ~TempScenes() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+  TempScenes(const TempScenes&) = delete;
+  TempScenes& operator=(const TempScenes&) = delete;
+  void write(const std::string& name, const std::string& json) const {
+    const bool isPath = name.find('/') != std::string::npos || name.ends_with(".json");
+    const std::filesystem::path file =
+        std::filesystem::path(folder) / (isPath ? name : name + ".json");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << json;
+  }
+};
+
+inline std::string fixtureScenes() {
+  return std::string(PAWPRINT_SOURCE_DIR) + "/tests/engine/fixtures/scenes";
+}
 
 struct TestEngine {
   VirtualClock clock;

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"a.created", "a.active", "c.created", "c.active", "b.created", "b.active",
                        "--frame", "a.first", "c.first", "b.first"}},
-        LifecycleCase{"Deactivate", loadTwo,
+        LifecycleCase{"Deactivate",
+                      loadTwo,
                       [](TestEngine& t) { at(t, "A").setActive(false); },
                       {"a.inactive", "c.inactive"}},
         LifecycleCase{"Reactivate",
@@ -64,14 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                         t.frame();
                       },
                       {"a.active", "c.active"}},
-        LifecycleCase{"FirstActivationOfAnInactiveObject", loadTwo,
+        LifecycleCase{"FirstActivationOfAnInactiveObject",
+                      loadTwo,
                       [](TestEngine& t) {
                         at(t, "A/Off").setActive(true);
                         journal().push_back("--frame");
                         t.frame();
                       },
                       {"off.created", "off.active", "--frame", "off.first"}},
-        LifecycleCase{"DisabledComponentIsCreatedButNotActive", loadTwo,
+        LifecycleCase{"DisabledComponentIsCreatedButNotActive",
+                      loadTwo,
                       [](TestEngine& t) {
                         auto* r = at(t, "A/Off").getComponent<Recorder>();
                         r->setEnabled(false);
@@ -82,26 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
                         t.frame();
                       },
                       {"off.created", "--enable", "off.active", "off.first"}},
-        LifecycleCase{"DestroyIsDeferredToTheEndOfTheFrame", loadTwo,
-                      [](TestEngine& t) {
-                        auto* b = at(t, "B").getComponent<Recorder>();
-                        struct Killer : Component {
-                          GameObject* victim = nullptr;
-                          void onFrame() override {
-                            if (!victim) return;
-                            destroy(victim);
-                            journal().push_back(victim->isDestroyQueued() ? "queued" : "gone");
-                            victim = nullptr;
-                          }
-                        };
-                        auto* killer = b->gameObject().addComponent<Killer>();
-                        killer->victim = &at(t, "A");
-                        t.frame();
-                        journal().push_back(t->findByPath("A") ? "A still there" : "A gone");
-                      },
-                      {"queued", "a.inactive", "c.inactive", "a.destroyed", "c.destroyed",
-                       "A gone"}},
-        LifecycleCase{"SceneChange", loadTwo,
+        LifecycleCase{
+            "DestroyIsDeferredToTheEndOfTheFrame",
+            loadTwo,
+            [](TestEngine& t) {
+              auto* b = at(t, "B").getComponent<Recorder>();
+              struct Killer : Component {
+                GameObject* victim = nullptr;
+                void onFrame() override {
+                  if (!victim) return;
+                  destroy(victim);
+                  journal().push_back(victim->isDestroyQueued() ? "queued" : "gone");
+                  victim = nullptr;
+                }
+              };
+              auto* killer = b->gameObject().addComponent<Killer>();
+              killer->victim = &at(t, "A");
+              t.frame();
+              journal().push_back(t->findByPath("A") ? "A still there" : "A gone");
+            },
+            {"queued", "a.inactive", "c.inactive", "a.destroyed", "c.destroyed", "A gone"}},
+        LifecycleCase{"SceneChange",
+                      loadTwo,
                       [](TestEngine& t) {
                         struct Loader : Component {
                           void onFrame() override {
@@ -114,15 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"--requested", "a.inactive", "c.inactive", "a.destroyed", "c.destroyed",
                        "b.inactive", "b.destroyed", "o.created", "o.active"}},
-        LifecycleCase{"TemplateInstanceAtRunTime", loadTwo,
-                      [](TestEngine& t) {
-                        ASSERT_NE(t->instantiate("Critter"), nullptr) << (Log::instance().lines().empty() ? "" : Log::instance().lines().back().text);
-                        journal().push_back("--frame");
-                        t.frame();
-                      },
-                      {"critter.created", "critter.active", "tail.created", "tail.active",
-                       "--frame", "critter.first", "tail.first"}},
-        LifecycleCase{"FocusReachesLiveComponents", loadTwo,
+        LifecycleCase{
+            "TemplateInstanceAtRunTime",
+            loadTwo,
+            [](TestEngine& t) {
+              ASSERT_NE(t->instantiate("Critter"), nullptr)
+                  << (Log::instance().lines().empty() ? "" : Log::instance().lines().back().text);
+              journal().push_back("--frame");
+              t.frame();
+            },
+            {"critter.created", "critter.active", "tail.created", "tail.active", "--frame",
+             "critter.first", "tail.first"}},
+        LifecycleCase{"FocusReachesLiveComponents",
+                      loadTwo,
                       [](TestEngine& t) {
                         at(t, "A").setActive(false);
                         journal().clear();
@@ -139,8 +148,8 @@ TEST(Lifecycle, FrameAndLateFrameComeEveryFrameAfterFirstFrame) {
   t.frame();
   t.frame();
   Recorder::logFrames = false;
-  EXPECT_EQ(journal(), (Journal{"o.created", "o.active", "o.first", "o.frame", "o.late",
-                                "o.frame", "o.late"}));
+  EXPECT_EQ(journal(), (Journal{"o.created", "o.active", "o.first", "o.frame", "o.late", "o.frame",
+                                "o.late"}));
 }
 
 TEST(Lifecycle, LoadsAndDestroysAskedBetweenFramesWaitForTheNextFrameEnd) {

@@ -62,9 +62,9 @@ TEST_F(RoutineTest, RunsToItsFirstWaitAtOnceThenFollowsItsWaits) {
   t.frame();
   EXPECT_EQ(host->steps.back(), "child start");
   advance(0.3);
-  EXPECT_EQ(host->steps, (std::vector<std::string>{"start", "after 1 game s", "after 0.5 real s",
-                                                   "next frame", "flag", "child start",
-                                                   "child end", "after child"}));
+  EXPECT_EQ(host->steps,
+            (std::vector<std::string>{"start", "after 1 game s", "after 0.5 real s", "next frame",
+                                      "flag", "child start", "child end", "after child"}));
 }
 
 TEST_F(RoutineTest, TimeScaleZeroHoldsGameWaitsButNotRealWaits) {
@@ -119,7 +119,8 @@ TEST_F(RoutineTest, InactiveComponentStartsNothing) {
 TEST_F(RoutineTest, DelayedCallsInGameAndRealTime) {
   int game = 0, real = 0;
   host->invoke(1.0, [&] { ++game; });
-  host->invoke(1.0, [&] { ++real; }, TimeKind::Real);
+  host->invoke(
+      1.0, [&] { ++real; }, TimeKind::Real);
   t->time().timeScale = 0.5f;
   advance(1.1);
   EXPECT_EQ(game, 0);

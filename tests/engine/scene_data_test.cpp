@@ -1,9 +1,9 @@
 // Scene data: fields, references, templates, scene events, and the errors bad data gets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine_test_support.h"
 
@@ -11,22 +11,6 @@ namespace engine::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scenes folder made for one test.
-struct TempScenes {
-  fs::path folder;
-  TempScenes() {
-    folder = fs::temp_directory_path() /
-             ("pawprint-scenes-" + std::to_string(::getpid()) +
-              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder / "templates");
-  }
-  ~TempScenes() { fs::remove_all(folder); }
-  void write(const std::string& relative, const std::string& text) {
-    std::ofstream(folder / relative) << text;
-  }
-};
 
 TEST(SceneData, FieldsReferencesAndEventsAreRead) {
   TestEngine t;
@@ -40,7 +24,8 @@ TEST(SceneData, FieldsReferencesAndEventsAreRead) {
   b->onPoke.invoke();
   EXPECT_EQ(t->findByPath("A")->getComponent<Recorder>()->count, 2);
   EXPECT_TRUE(t->findByPath("A/Off")->activeSelf());
-  EXPECT_EQ(journal(), (std::vector<std::string>{"a.add2", "off.created", "off.active", "b.say:hi"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"a.add2", "off.created", "off.active", "b.say:hi"}));
 }
 
 TEST(SceneData, ListenersRunAfterPersistentCallsAndGoWithoutTouchingThem) {
@@ -86,9 +71,10 @@ class SceneDataErrors : public ::testing::TestWithParam<BadScene> {};
 TEST_P(SceneDataErrors, NameTheFileObjectAndFieldAndKeepTheCurrentScene) {
   const auto& c = GetParam();
   TempScenes scenes;
-  scenes.write("Good.json", R"({"objects": [{"name": "Keep", "components": [{"type": "Recorder"}]}]})");
+  scenes.write("Good.json",
+               R"({"objects": [{"name": "Keep", "components": [{"type": "Recorder"}]}]})");
   scenes.write("Bad.json", c.json);
-  TestEngine t(scenes.folder.string());
+  TestEngine t(scenes.folder);
   ASSERT_TRUE(t->loadSceneNow("Good"));
   Log::instance().clear();
   EXPECT_FALSE(t->loadSceneNow("Bad"));
@@ -114,10 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"WrongFieldType", R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
                  "count": "three"}]}]})",
                  "R: Recorder.count: expected a whole number, got \"three\""},
-        BadScene{"DanglingReference", R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
+        BadScene{"DanglingReference",
+                 R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
                  "buddy": "R/Missing"}]}]})",
                  "R: Recorder.buddy: no object at \"R/Missing\""},
-        BadScene{"UnknownOperation", R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
+        BadScene{"UnknownOperation",
+                 R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
                  "onPoke": [{"target": "R", "call": "Recorder.Jump"}]}]}]})",
                  "R: Recorder.onPoke[0]: Recorder has no operation \"Jump\""},
         BadScene{"WrongArgument", R"({"objects": [{"name": "R", "components": [{"type": "Recorder",

@@ -17,20 +17,6 @@
 namespace engine::testing {
 namespace {
 
-struct TempScenes {
-  std::string folder;
-  TempScenes() {
-    folder = (std::filesystem::temp_directory_path() / "pawprint-tween-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) folder.clear();
-  }
-  ~TempScenes() {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-  }
-  void write(const std::string& name, const std::string& json) const {
-    std::ofstream(folder + "/" + name + ".json") << json;
-  }
-};
 
 const char* kMenu = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

@@ -443,20 +443,6 @@ TEST(UiToggle, AClickFlipsItAndShowsTheMark) {
 
 // ---------------------------------------------------------------- from scene data
 
-struct TempScenes {
-  std::string folder;
-  TempScenes() {
-    folder = (std::filesystem::temp_directory_path() / "pawprint-ui-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) folder.clear();
-  }
-  ~TempScenes() {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-  }
-  void write(const std::string& name, const std::string& json) const {
-    std::ofstream(folder + "/" + name + ".json") << json;
-  }
-};
 
 TEST(UiSceneData, AMenuFromDataIsTappable) {
   TempScenes scenes;
