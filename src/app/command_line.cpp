@@ -6,10 +6,13 @@ namespace app {
 
 std::string usage() {
   return "usage:\n"
-         "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes DIR]\n"
-         "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS [--script FILE]]\n"
+         "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes "
+         "DIR]\n"
+         "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS "
+         "[--script FILE]]\n"
          "  pawprint --bench-frames N SCENE [--window WxH] [--scenes DIR]\n"
-         "  pawprint play [--scenes DIR] [--seed N] [--utc-offset MINUTES] [--data-dir DIR] [--first-scene NAME]\n"
+         "  pawprint play [--scenes DIR] [--seed N] [--utc-offset MINUTES] [--data-dir DIR] "
+         "[--first-scene NAME]\n"
          "                [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n";
@@ -26,8 +29,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     out.command = "levels";
     for (++i; i < argc; ++i) {
       const std::string arg = argv[i];
-      if (arg == "--scenes" && i + 1 < argc) out.scenesFolder = argv[++i];
-      else out.files.push_back(arg);
+      if (arg == "--scenes" && i + 1 < argc)
+        out.scenesFolder = argv[++i];
+      else
+        out.files.push_back(arg);
     }
     return true;
   }

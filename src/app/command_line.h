@@ -21,8 +21,8 @@ struct CommandLine {
   bool fullscreen = false;
   std::string screenshot;  // render a frame to this PNG and quit
   double screenshotAfter = 1.0;
-  std::string script;      // drive the desktop game with a play script
-  int benchFrames = 0;     // > 0: time this many frames of benchScene and print the medians
+  std::string script;   // drive the desktop game with a play script
+  int benchFrames = 0;  // > 0: time this many frames of benchScene and print the medians
   std::string benchScene;
   bool hasWindowSupport = false;
   std::vector<std::string> files;

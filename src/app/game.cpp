@@ -10,15 +10,19 @@ namespace app {
 
 std::string profileFolder(const std::string& profile, std::string& error) {
   if (profile.empty() || profile.size() > 64 ||
-      profile.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+      profile.find_first_not_of(
+          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
           std::string::npos) {
     error = "profile names use letters, digits, '-' and '_' (got \"" + profile + "\")";
     return {};
   }
   std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-  else base = ".";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::string(home) + "/.local/share";
+  else
+    base = ".";
   return base + "/pawprint/" + profile;
 }
 
@@ -30,7 +34,8 @@ Game::Game(GameSettings settings, engine::Clock* clock) : settings_(std::move(se
   options.clock = clock;
   options.seed = settings_.seed;
   engine_ = std::make_unique<engine::Engine>(options);
-  if (settings_.localOffsetMinutes) engine_->clock().localOffsetMinutes = *settings_.localOffsetMinutes;
+  if (settings_.localOffsetMinutes)
+    engine_->clock().localOffsetMinutes = *settings_.localOffsetMinutes;
 }
 
 Game::~Game() { quit(); }

@@ -13,7 +13,7 @@ namespace app {
 
 struct GameSettings {
   std::string scenesFolder = "scenes";
-  std::string dataFolder;     // the profile's folder; empty: an in-memory store
+  std::string dataFolder;  // the profile's folder; empty: an in-memory store
   std::string firstScene = "MainMenu";
   uint64_t seed = 1;
   std::optional<int> localOffsetMinutes;  // unset: the machine's own time zone

@@ -3,12 +3,24 @@
 #include "engine/engine_types.h"
 #include "engine/registry/registry.h"
 
-namespace platform { void registerPlatformTypes(engine::Registry&); }
-namespace services { void registerServicesTypes(engine::Registry&); }
-namespace ads { void registerAdsTypes(engine::Registry&); }
-namespace progress { void registerProgressTypes(engine::Registry&); }
-namespace story { void registerStoryTypes(engine::Registry&); }
-namespace puzzle { void registerPuzzleTypes(engine::Registry&); }
+namespace platform {
+void registerPlatformTypes(engine::Registry&);
+}
+namespace services {
+void registerServicesTypes(engine::Registry&);
+}
+namespace ads {
+void registerAdsTypes(engine::Registry&);
+}
+namespace progress {
+void registerProgressTypes(engine::Registry&);
+}
+namespace story {
+void registerStoryTypes(engine::Registry&);
+}
+namespace puzzle {
+void registerPuzzleTypes(engine::Registry&);
+}
 
 namespace app {
 

@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
     int passed = 0, failed = 0;
     for (const auto& file : options.files) {
       app::ScriptRunner runner(settings, std::cout);
-      if (runner.runFile(file)) ++passed;
-      else ++failed;
+      if (runner.runFile(file))
+        ++passed;
+      else
+        ++failed;
     }
     std::cout << passed << " passed, " << failed << " failed\n";
     return failed == 0 ? 0 : 1;

@@ -68,17 +68,24 @@ bool parseDuration(const std::string& text, double& seconds) {
   size_t i = 1;
   while (i < text.size()) {
     size_t start = i;
-    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+      ++i;
     if (start == i) return false;
     const double number = std::stod(text.substr(start, i - start));
     std::string unit;
     while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) unit += text[i++];
-    if (unit == "d") total += number * 86400;
-    else if (unit == "h") total += number * 3600;
-    else if (unit == "m") total += number * 60;
-    else if (unit == "s") total += number;
-    else if (unit == "ms") total += number / 1000;
-    else return false;
+    if (unit == "d")
+      total += number * 86400;
+    else if (unit == "h")
+      total += number * 3600;
+    else if (unit == "m")
+      total += number * 60;
+    else if (unit == "s")
+      total += number;
+    else if (unit == "ms")
+      total += number / 1000;
+    else
+      return false;
   }
   seconds = sign * total;
   return true;
@@ -109,7 +116,8 @@ bool ScriptRunner::runFile(const std::string& file) {
 bool ScriptRunner::run(const std::string& text, const std::string& name) {
   // A fresh profile per script unless one is given.
   if (settings_.dataFolder.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pawprint-play-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pawprint-play-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       out_ << name << ": cannot make a temporary profile folder\n";
       return false;
@@ -367,9 +375,12 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
   if (command == "pointer") {
     if (!arity(3, 3, "pointer down|drag|up X Y")) return false;
     engine::PointerEvent event;
-    if (w[1] == "down") event.type = engine::PointerEvent::Type::Down;
-    else if (w[1] == "drag") event.type = engine::PointerEvent::Type::Drag;
-    else if (w[1] == "up") event.type = engine::PointerEvent::Type::Up;
+    if (w[1] == "down")
+      event.type = engine::PointerEvent::Type::Down;
+    else if (w[1] == "drag")
+      event.type = engine::PointerEvent::Type::Drag;
+    else if (w[1] == "up")
+      event.type = engine::PointerEvent::Type::Up;
     else {
       error = "usage: pointer down|drag|up X Y";
       return false;
@@ -432,8 +443,9 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
     }
     const std::string callName = w[at];
     const size_t dot = callName.rfind('.');
-    const engine::TypeInfo* type =
-        dot == std::string::npos ? nullptr : engine::Registry::global().find(callName.substr(0, dot));
+    const engine::TypeInfo* type = dot == std::string::npos
+                                       ? nullptr
+                                       : engine::Registry::global().find(callName.substr(0, dot));
     if (!type) {
       error = "unknown type in \"" + callName + "\"";
       return false;
@@ -517,7 +529,8 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
       return false;
     }
     if (what == "pref" || what == "no-pref") {
-      if (what == "pref" ? !arity(3, 3, "expect pref KEY VALUE") : !arity(2, 2, "expect no-pref KEY"))
+      if (what == "pref" ? !arity(3, 3, "expect pref KEY VALUE")
+                         : !arity(2, 2, "expect no-pref KEY"))
         return false;
       auto entry = engine.store().entry(w[2]);
       if (what == "no-pref") {
@@ -540,7 +553,8 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         s << entry->floatValue;
         actual = s.str();
         try {
-          same = std::fabs(std::stod(w[3]) - entry->floatValue) <= 1e-4 * std::max(1.0, std::fabs(std::stod(w[3])));
+          same = std::fabs(std::stod(w[3]) - entry->floatValue) <=
+                 1e-4 * std::max(1.0, std::fabs(std::stod(w[3])));
         } catch (...) {
           same = false;
         }

@@ -20,15 +20,23 @@ bool touchControl(engine::GameObject& control, TouchPhase phase, std::string& wh
   }
   bool ok = false;
   switch (phase) {
-    case TouchPhase::Tap: ok = engine::ui::click(control); break;
-    case TouchPhase::Press: ok = engine::ui::press(control); break;
-    case TouchPhase::Release: ok = engine::ui::release(control); break;
+    case TouchPhase::Tap:
+      ok = engine::ui::click(control);
+      break;
+    case TouchPhase::Press:
+      ok = engine::ui::press(control);
+      break;
+    case TouchPhase::Release:
+      ok = engine::ui::release(control);
+      break;
   }
   if (!ok) why = "\"" + control.path() + "\" did not take the touch";
   return ok;
 }
 
-bool isInteractable(const engine::GameObject& control) { return engine::ui::isInteractable(control); }
+bool isInteractable(const engine::GameObject& control) {
+  return engine::ui::isInteractable(control);
+}
 
 std::optional<std::string> textOf(const engine::GameObject& object) {
   if (auto* text = object.getComponent<engine::ui::Text>()) return text->text;
@@ -39,7 +47,8 @@ std::optional<std::string> textOf(const engine::GameObject& object) {
 }
 
 std::optional<engine::Vec2> screenPointOf(engine::Engine& engine, engine::GameObject& object) {
-  if (object.getComponent<engine::ui::RectTransform>()) return engine::ui::screenRect(object).center();
+  if (object.getComponent<engine::ui::RectTransform>())
+    return engine::ui::screenRect(object).center();
   const engine::Camera* camera = engine::Camera::main(engine);
   if (!camera) return std::nullopt;
   const engine::Vec3 point = camera->worldToScreenPoint(object.transform().position());

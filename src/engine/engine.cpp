@@ -99,7 +99,8 @@ void Engine::step() {
       Component* c = updatables_[i];
       if (c && c->running_ && c->started_) c->onPhysicsStep();
     }
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(time_.fixedDeltaTime);
+    for (size_t i = 0; i < systemOrder_.size(); ++i)
+      systemOrder_[i]->physicsStep(time_.fixedDeltaTime);
     time_.inPhysicsStep = false;
   }
   if (steps == 8) physicsAccumulator_ = 0;  // a long stall: do not try to catch up forever
@@ -400,7 +401,8 @@ GameObject* Engine::instantiate(const ObjectTemplate& objectTemplate, Transform*
 void Engine::dontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject* root = &object->transform().root()->gameObject();
-  if (root != object) logWarning("persisting \"" + object->name + "\": only whole trees persist; its root persists");
+  if (root != object)
+    logWarning("persisting \"" + object->name + "\": only whole trees persist; its root persists");
   detachRoot(*root);
   adoptRoot(*root, persistentScene());
 }

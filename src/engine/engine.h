@@ -42,7 +42,7 @@ class System {
 
 struct EngineOptions {
   std::string scenesFolder = "scenes";
-  std::string storePath;  // empty: an in-memory store
+  std::string storePath;   // empty: an in-memory store
   Clock* clock = nullptr;  // not owned; null: the system clock
   uint64_t seed = 1;
 };

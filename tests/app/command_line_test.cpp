@@ -1,7 +1,8 @@
 // The command line and the play-script word and duration syntax.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
 #include "app/play_script.h"
 
 namespace app {
@@ -17,7 +18,8 @@ bool parse(std::vector<std::string> words, CommandLine& out, std::string& error)
 TEST(CommandLine, ReadsTheFlagsOfEachCommand) {
   CommandLine c;
   std::string error;
-  ASSERT_TRUE(parse({"play", "--seed", "42", "--utc-offset", "-300", "a.play", "b.play"}, c, error)) << error;
+  ASSERT_TRUE(parse({"play", "--seed", "42", "--utc-offset", "-300", "a.play", "b.play"}, c, error))
+      << error;
   EXPECT_EQ(c.command, "play");
   EXPECT_EQ(c.seed, 42u);
   EXPECT_EQ(c.utcOffsetMinutes, -300);
@@ -67,8 +69,11 @@ TEST(PlayScriptSyntax, WordsAndQuotes) {
 }
 
 TEST(PlayScriptSyntax, Durations) {
-  const std::pair<const char*, double> good[] = {
-      {"+30h", 30 * 3600.0}, {"-2d", -2 * 86400.0}, {"+1h30m", 5400.0}, {"+90s", 90.0}, {"+250ms", 0.25}};
+  const std::pair<const char*, double> good[] = {{"+30h", 30 * 3600.0},
+                                                 {"-2d", -2 * 86400.0},
+                                                 {"+1h30m", 5400.0},
+                                                 {"+90s", 90.0},
+                                                 {"+250ms", 0.25}};
   for (auto& [text, seconds] : good) {
     double out = 0;
     EXPECT_TRUE(parseDuration(text, out)) << text;

@@ -17,7 +17,6 @@
 namespace engine::testing {
 namespace {
 
-
 const char* kMenu = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "PlayButton", "components": [

@@ -443,7 +443,6 @@ TEST(UiToggle, AClickFlipsItAndShowsTheMark) {
 
 // ---------------------------------------------------------------- from scene data
 
-
 TEST(UiSceneData, AMenuFromDataIsTappable) {
   TempScenes scenes;
   ASSERT_FALSE(scenes.folder.empty());

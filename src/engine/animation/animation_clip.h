@@ -12,9 +12,9 @@ namespace engine {
 class Transform;
 
 struct AnimationCurve {
-  std::string path;                  // child of the animated object; "" for the object itself
+  std::string path;                   // child of the animated object; "" for the object itself
   std::string property = "rotation";  // "position" | "rotation" | "scale"
-  std::vector<Vec4> keys;            // (time, x, y, z), times ascending
+  std::vector<Vec4> keys;             // (time, x, y, z), times ascending
   Vec3 sample(float time) const;
 };
 

@@ -26,7 +26,8 @@ Vec3 AnimationCurve::sample(float time) const {
 }
 
 namespace {
-const AnimatorParameter* findParameter(const AnimatorController* controller, const std::string& name) {
+const AnimatorParameter* findParameter(const AnimatorController* controller,
+                                       const std::string& name) {
   if (!controller) return nullptr;
   for (const auto& p : controller->parameters)
     if (p.name == name) return &p;
@@ -46,7 +47,8 @@ void Animator::reset() {
   values_.clear();
   layers_.clear();
   if (!controller) return;
-  for (const auto& p : controller->parameters) values_[p.name] = p.kind == ParameterKind::Trigger ? 0 : p.defaultValue;
+  for (const auto& p : controller->parameters)
+    values_[p.name] = p.kind == ParameterKind::Trigger ? 0 : p.defaultValue;
   for (size_t l = 0; l < controller->layers.size(); ++l) {
     const auto& layer = controller->layers[l];
     layers_.push_back({-1, 0, layer.defaultWeight});
@@ -61,7 +63,9 @@ void Animator::SetFloat(const std::string& name, float value) {
   if (!findParameter(controller, name)) return debugLog("Animator: no parameter \"" + name + "\"");
   values_[name] = value;
 }
-void Animator::SetInteger(const std::string& name, int value) { SetFloat(name, static_cast<float>(value)); }
+void Animator::SetInteger(const std::string& name, int value) {
+  SetFloat(name, static_cast<float>(value));
+}
 void Animator::SetBool(const std::string& name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
 void Animator::SetTrigger(const std::string& name) { SetFloat(name, 1.0f); }
 void Animator::ResetTrigger(const std::string& name) {
@@ -71,9 +75,13 @@ float Animator::GetFloat(const std::string& name) const {
   auto it = values_.find(name);
   return it == values_.end() ? 0.0f : it->second;
 }
-int Animator::GetInteger(const std::string& name) const { return static_cast<int>(std::lround(GetFloat(name))); }
+int Animator::GetInteger(const std::string& name) const {
+  return static_cast<int>(std::lround(GetFloat(name)));
+}
 bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0.0f; }
-bool Animator::HasParameter(const std::string& name) const { return findParameter(controller, name) != nullptr; }
+bool Animator::HasParameter(const std::string& name) const {
+  return findParameter(controller, name) != nullptr;
+}
 
 void Animator::Play(const std::string& state, int layer) {
   if (controller != started_) reset();
@@ -91,7 +99,8 @@ void Animator::Play(const std::string& state, int layer) {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (layer >= 0 && layer < static_cast<int>(layers_.size())) layers_[layer].weight = std::clamp(weight, 0.0f, 1.0f);
+  if (layer >= 0 && layer < static_cast<int>(layers_.size()))
+    layers_[layer].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 float Animator::GetLayerWeight(int layer) const {
   return layer >= 0 && layer < static_cast<int>(layers_.size()) ? layers_[layer].weight : 0.0f;
@@ -104,7 +113,9 @@ int Animator::GetLayerIndex(const std::string& name) const {
 }
 
 std::string Animator::currentState(int layer) const {
-  if (!controller || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].state < 0) return "";
+  if (!controller || layer < 0 || layer >= static_cast<int>(layers_.size()) ||
+      layers_[layer].state < 0)
+    return "";
   return controller->layers[layer].states[layers_[layer].state].name;
 }
 
@@ -114,7 +125,9 @@ float Animator::stateLength(const AnimatorState& state) const {
 }
 
 float Animator::normalizedTime(int layer) const {
-  if (!controller || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].state < 0) return 0;
+  if (!controller || layer < 0 || layer >= static_cast<int>(layers_.size()) ||
+      layers_[layer].state < 0)
+    return 0;
   const auto& state = controller->layers[layer].states[layers_[layer].state];
   return layers_[layer].time / stateLength(state);
 }
@@ -122,7 +135,8 @@ float Animator::normalizedTime(int layer) const {
 void Animator::enter(int layer, int state) {
   layers_[layer].state = state;
   layers_[layer].time = 0;
-  history_.push_back(controller->layers[layer].name + ":" + controller->layers[layer].states[state].name);
+  history_.push_back(controller->layers[layer].name + ":" +
+                     controller->layers[layer].states[state].name);
   if (history_.size() > 256) history_.erase(history_.begin(), history_.begin() + 128);
 }
 
@@ -131,12 +145,24 @@ bool Animator::conditionsHold(const AnimatorTransition& transition) const {
     const float v = GetFloat(c.parameter);
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = v != 0; break;
-      case ConditionMode::IfNot: ok = v == 0; break;
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
-      case ConditionMode::Equals: ok = v == c.threshold; break;
-      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+      case ConditionMode::If:
+        ok = v != 0;
+        break;
+      case ConditionMode::IfNot:
+        ok = v == 0;
+        break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case ConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case ConditionMode::NotEqual:
+        ok = v != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -199,7 +225,8 @@ void Animator::apply() {
       } else if (curve.property == "scale") {
         transform.localScale = glm::mix(transform.localScale, value, live.weight);
       } else {
-        transform.localRotation = glm::slerp(transform.localRotation, quatFromEuler(value), live.weight);
+        transform.localRotation =
+            glm::slerp(transform.localRotation, quatFromEuler(value), live.weight);
       }
     }
   }

@@ -37,7 +37,9 @@ class Animator : public Component {
   // What tests and game code read.
   std::string currentState(int layer = 0) const;
   float normalizedTime(int layer = 0) const;
-  bool isInState(const std::string& state, int layer = 0) const { return currentState(layer) == state; }
+  bool isInState(const std::string& state, int layer = 0) const {
+    return currentState(layer) == state;
+  }
   // Every state entered, in order, as "layer:state".
   const std::vector<std::string>& history() const { return history_; }
 

@@ -3,9 +3,11 @@
 //   "CatMotion": { "type": "AnimatorController",
 //     "parameters": [ {"name": "walk", "kind": "Bool"}, {"name": "Jump", "kind": "Trigger"} ],
 //     "layers": [ { "name": "Base", "defaultState": "Idle",
-//       "states": [ {"name": "Idle", "clip": "CatIdle"}, {"name": "Walk", "clip": "CatWalk", "speed": 1.5} ],
-//       "transitions": [ {"from": "Idle", "to": "Walk", "conditions": [ {"parameter": "walk", "mode": "If"} ]},
-//                        {"from": "Any", "to": "Jump", "conditions": [ {"parameter": "Jump", "mode": "If"} ]},
+//       "states": [ {"name": "Idle", "clip": "CatIdle"}, {"name": "Walk", "clip": "CatWalk",
+//       "speed": 1.5} ], "transitions": [ {"from": "Idle", "to": "Walk", "conditions": [
+//       {"parameter": "walk", "mode": "If"} ]},
+//                        {"from": "Any", "to": "Jump", "conditions": [ {"parameter": "Jump",
+//                        "mode": "If"} ]},
 //                        {"from": "Jump", "to": "Idle", "exitTime": 1.0} ] } ] }
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ struct AnimatorState {
   std::string name;
   AnimationClip* clip = nullptr;  // none: a state that only waits
   float speed = 1.0f;
-  float length = 1.0f;            // used when there is no clip
+  float length = 1.0f;  // used when there is no clip
 };
 
 struct AnimatorTransition {

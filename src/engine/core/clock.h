@@ -38,7 +38,8 @@ class VirtualClock : public Clock {
   int64_t utcMillis() const override;
   // Time passes: both real and wall time move.
   void advance(double seconds) { real_ += seconds; }
-  // Only the wall clock jumps (the player changed the date, or a day went by while the app was closed).
+  // Only the wall clock jumps (the player changed the date, or a day went by while the app was
+  // closed).
   void shiftWall(double seconds) { wallShift_ += seconds; }
 
  private:

@@ -4,8 +4,10 @@ namespace engine {
 
 void Input::setKey(const std::string& key, bool held) {
   if (held && !keys_.count(key)) pressedQueued_.insert(key);
-  if (held) keys_.insert(key);
-  else keys_.erase(key);
+  if (held)
+    keys_.insert(key);
+  else
+    keys_.erase(key);
 }
 
 void Input::beginFrame() {

@@ -48,7 +48,8 @@ class Component {
   void stopAllRoutines();
   bool isRoutineRunning(RoutineHandle handle) const;
   // Calls `action` after `seconds` of game (default) or real time, unless stopped first.
-  RoutineHandle invoke(double seconds, std::function<void()> action, TimeKind kind = TimeKind::Game);
+  RoutineHandle invoke(double seconds, std::function<void()> action,
+                       TimeKind kind = TimeKind::Game);
 
   // Lifecycle callbacks.
   virtual void onCreated() {}

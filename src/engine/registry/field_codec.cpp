@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void DecodeContext::error(const std::string& message) { errors.push_back(location() + ": " + message); }
+void DecodeContext::error(const std::string& message) {
+  errors.push_back(location() + ": " + message);
+}
 
 std::string DecodeContext::location() const {
   std::string where = file.empty() ? "<data>" : file;
@@ -92,8 +94,7 @@ bool decodeColor(const nlohmann::json& j, Color& out, DecodeContext& context) {
   return true;
 }
 
-Component* findComponentByMatch(GameObject& object,
-                                const std::function<bool(Component&)>& match) {
+Component* findComponentByMatch(GameObject& object, const std::function<bool(Component&)>& match) {
   for (auto& c : object.components())
     if (match(*c)) return c.get();
   return nullptr;

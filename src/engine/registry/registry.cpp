@@ -6,14 +6,22 @@ namespace engine {
 
 const char* argKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::String: return "string";
-    case ArgKind::Object: return "object";
-    case ArgKind::Component: return "component";
-    case ArgKind::Asset: return "asset";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Object:
+      return "object";
+    case ArgKind::Component:
+      return "component";
+    case ArgKind::Asset:
+      return "asset";
   }
   return "?";
 }

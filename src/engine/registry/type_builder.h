@@ -13,34 +13,47 @@ template <class A>
 struct ArgTraits {
   using Plain = std::remove_cvref_t<A>;
   static ArgKind kind() {
-    if constexpr (std::is_same_v<Plain, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<Plain>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<Plain, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<Plain, GameObject*>) return ArgKind::Object;
+    if constexpr (std::is_same_v<Plain, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>)
+      return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<Plain>)
+      return ArgKind::Float;
+    else if constexpr (std::is_same_v<Plain, std::string>)
+      return ArgKind::String;
+    else if constexpr (std::is_same_v<Plain, GameObject*>)
+      return ArgKind::Object;
     else if constexpr (std::is_pointer_v<Plain> &&
                        std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
       return ArgKind::Component;
     else if constexpr (std::is_pointer_v<Plain> &&
                        std::is_base_of_v<Asset, std::remove_const_t<std::remove_pointer_t<Plain>>>)
       return ArgKind::Asset;
-    else static_assert(sizeof(A) == 0, "operations take int, float, bool, string, object, component or asset");
+    else
+      static_assert(sizeof(A) == 0,
+                    "operations take int, float, bool, string, object, component or asset");
   }
   static const TypeInfo* type() {
     if constexpr (std::is_pointer_v<Plain> && !std::is_same_v<Plain, GameObject*>)
       return Registry::global().find<std::remove_const_t<std::remove_pointer_t<Plain>>>();
-    else return nullptr;
+    else
+      return nullptr;
   }
   static Plain from(const Value& value) {
-    if constexpr (std::is_same_v<Plain, bool>) return std::get<bool>(value);
+    if constexpr (std::is_same_v<Plain, bool>)
+      return std::get<bool>(value);
     else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>)
       return static_cast<Plain>(std::get<int>(value));
-    else if constexpr (std::is_floating_point_v<Plain>) return static_cast<Plain>(std::get<float>(value));
-    else if constexpr (std::is_same_v<Plain, std::string>) return std::get<std::string>(value);
-    else if constexpr (std::is_same_v<Plain, GameObject*>) return std::get<Ref<GameObject>>(value).get();
+    else if constexpr (std::is_floating_point_v<Plain>)
+      return static_cast<Plain>(std::get<float>(value));
+    else if constexpr (std::is_same_v<Plain, std::string>)
+      return std::get<std::string>(value);
+    else if constexpr (std::is_same_v<Plain, GameObject*>)
+      return std::get<Ref<GameObject>>(value).get();
     else if constexpr (std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
       return dynamic_cast<Plain>(std::get<Ref<Component>>(value).get());
-    else return dynamic_cast<Plain>(std::get<Asset*>(value));
+    else
+      return dynamic_cast<Plain>(std::get<Asset*>(value));
   }
 };
 
@@ -51,10 +64,10 @@ class TypeBuilder {
 
   template <class F>
   TypeBuilder& field(const std::string& name, F T::*member) {
-    info_.fields.push_back({name, [member](void* instance, const nlohmann::json& j,
-                                           DecodeContext& context) {
-                              decodeField(j, cast(instance)->*member, context);
-                            }});
+    info_.fields.push_back(
+        {name, [member](void* instance, const nlohmann::json& j, DecodeContext& context) {
+           decodeField(j, cast(instance)->*member, context);
+         }});
     return *this;
   }
 
@@ -66,21 +79,19 @@ class TypeBuilder {
   }
 
   template <class R, class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& op(const std::string& name, R (C::*method)()) {
-    info_.operations.push_back({name, ArgKind::None, nullptr, [method](void* instance, const Value&) {
-                                  (cast(instance)->*method)();
-                                }});
+  requires std::is_base_of_v<C, T> TypeBuilder& op(const std::string& name, R (C::*method)()) {
+    info_.operations.push_back(
+        {name, ArgKind::None, nullptr,
+         [method](void* instance, const Value&) { (cast(instance)->*method)(); }});
     return *this;
   }
 
   template <class R, class C, class A>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& op(const std::string& name, R (C::*method)(A)) {
-    info_.operations.push_back(
-        {name, ArgTraits<A>::kind(), ArgTraits<A>::type(), [method](void* instance, const Value& v) {
-           (cast(instance)->*method)(ArgTraits<A>::from(v));
-         }});
+  requires std::is_base_of_v<C, T> TypeBuilder& op(const std::string& name, R (C::*method)(A)) {
+    info_.operations.push_back({name, ArgTraits<A>::kind(), ArgTraits<A>::type(),
+                                [method](void* instance, const Value& v) {
+                                  (cast(instance)->*method)(ArgTraits<A>::from(v));
+                                }});
     return *this;
   }
 
@@ -92,10 +103,9 @@ class TypeBuilder {
   }
   template <class A>
   TypeBuilder& opFn(const std::string& name, std::function<void(T&, A)> fn) {
-    info_.operations.push_back({name, ArgTraits<A>::kind(), ArgTraits<A>::type(),
-                                [fn](void* instance, const Value& v) {
-                                  fn(*cast(instance), ArgTraits<A>::from(v));
-                                }});
+    info_.operations.push_back(
+        {name, ArgTraits<A>::kind(), ArgTraits<A>::type(),
+         [fn](void* instance, const Value& v) { fn(*cast(instance), ArgTraits<A>::from(v)); }});
     return *this;
   }
 

@@ -108,11 +108,16 @@ bool RoutineScheduler::ready(const RoutineEntry& entry) const {
   auto& promise = entry.current.promise();
   using Wait = Routine::promise_type::Wait;
   switch (promise.wait) {
-    case Wait::None: return true;
-    case Wait::GameTime: return time_.time >= promise.until - 1e-9;
-    case Wait::RealTime: return time_.unscaledTime >= promise.until - 1e-9;
-    case Wait::Frame: return time_.frameCount > promise.frame;
-    case Wait::Until: return promise.condition();
+    case Wait::None:
+      return true;
+    case Wait::GameTime:
+      return time_.time >= promise.until - 1e-9;
+    case Wait::RealTime:
+      return time_.unscaledTime >= promise.until - 1e-9;
+    case Wait::Frame:
+      return time_.frameCount > promise.frame;
+    case Wait::Until:
+      return promise.condition();
   }
   return true;
 }

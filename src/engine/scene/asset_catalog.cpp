@@ -21,7 +21,8 @@ class CatalogContext : public DecodeContext {
   }
   Asset* resolveAsset(const std::string& name, const TypeInfo* type) override {
     Asset* asset = catalog_.find(name);
-    if (!asset) error("no asset named \"" + name + "\"");
+    if (!asset)
+      error("no asset named \"" + name + "\"");
     else if (type && asset->type && !asset->type->isA(*type)) {
       error("asset \"" + name + "\" is a " + asset->type->name + ", not a " + type->name);
       return nullptr;

@@ -41,7 +41,8 @@ class BuildContext : public DecodeContext {
   const ObjectTemplate* resolveTemplate(const std::string& name) override {
     std::vector<std::string> faults;
     const ObjectTemplate* found = engine_.findTemplate(name, &faults);
-    if (!found) error("no usable template \"" + name + "\"" + (faults.empty() ? "" : ": " + faults[0]));
+    if (!found)
+      error("no usable template \"" + name + "\"" + (faults.empty() ? "" : ": " + faults[0]));
     return found;
   }
 
@@ -77,10 +78,9 @@ std::string rootName(const nlohmann::json& description) {
   return "GameObject";
 }
 
-const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",
-                                           "active",     "position", "rotation",
-                                           "scale",      "components", "children",
-                                           "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
+                                           "position", "rotation", "scale", "components",
+                                           "children", "template"};
 
 }  // namespace
 
@@ -134,8 +134,10 @@ GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* p
   }
   std::string name = "GameObject";
   if (description.contains("name")) {
-    if (description["name"].is_string()) name = description["name"].get<std::string>();
-    else errors_.push_back(where + "<object>: name must be a string");
+    if (description["name"].is_string())
+      name = description["name"].get<std::string>();
+    else
+      errors_.push_back(where + "<object>: name must be a string");
   }
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   auto fail = [&](const std::string& message) {
@@ -155,7 +157,8 @@ GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* p
     std::vector<std::string> faults;
     const ObjectTemplate* objectTemplate = engine_.findTemplate(templateName, &faults);
     if (!objectTemplate) {
-      fail("no usable template \"" + templateName + "\"" + (faults.empty() ? "" : ": " + faults[0]));
+      fail("no usable template \"" + templateName + "\"" +
+           (faults.empty() ? "" : ": " + faults[0]));
       return nullptr;
     }
     // The template's own paths resolve inside the instance.

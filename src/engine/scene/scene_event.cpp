@@ -158,8 +158,10 @@ void decodeSceneEvent(const nlohmann::json& value, SceneEvent& out, DecodeContex
       }
       case ArgKind::Asset: {
         Asset* v = nullptr;
-        if (arg.is_string()) v = context.resolveAsset(arg.get<std::string>(), operation->argType);
-        else if (!arg.is_null()) context.error("expected an asset name, got " + describeJson(arg));
+        if (arg.is_string())
+          v = context.resolveAsset(arg.get<std::string>(), operation->argType);
+        else if (!arg.is_null())
+          context.error("expected an asset name, got " + describeJson(arg));
         call.argument = v;
         break;
       }
@@ -173,7 +175,9 @@ Value valueFromText(const std::string& text, const OperationInfo& operation,
                     const std::function<Asset*(const std::string&)>& resolveAsset,
                     std::string& error) {
   error.clear();
-  auto needs = [&](const char* what) { error = "expected " + std::string(what) + ", got \"" + text + "\""; };
+  auto needs = [&](const char* what) {
+    error = "expected " + std::string(what) + ", got \"" + text + "\"";
+  };
   switch (operation.arg) {
     case ArgKind::None:
       if (!text.empty()) error = "operation takes no argument";
@@ -203,7 +207,8 @@ Value valueFromText(const std::string& text, const OperationInfo& operation,
       if (text == "false" || text == "0") return false;
       needs("true or false");
       return {};
-    case ArgKind::String: return text;
+    case ArgKind::String:
+      return text;
     case ArgKind::Object: {
       GameObject* object = resolveObject(text);
       if (!object) error = "no object at \"" + text + "\"";

@@ -16,11 +16,11 @@ struct OperationInfo;
 struct TypeInfo;
 
 struct PersistentCall {
-  Ref<GameObject> object;        // target object (for GameObject operations)
-  Ref<Component> component;      // target component (for component operations)
+  Ref<GameObject> object;    // target object (for GameObject operations)
+  Ref<Component> component;  // target component (for component operations)
   const OperationInfo* operation = nullptr;
   Value argument;
-  std::string description;       // "Canvas/Menu MainMenuManager.LoadSelection"
+  std::string description;  // "Canvas/Menu MainMenuManager.LoadSelection"
 };
 
 class SceneEvent {
