@@ -158,51 +158,51 @@ void bounceOut(T* item, Done done) {
 
 }  // namespace
 
-engine::Routine LevelObjectsSpawner::SpawnBounceCars() {
-  SpawnCars(false);
-  const auto list = movables;
-  const float delay = StepDelay(static_cast<int>(list.size()));
+namespace {
+
+// The spawned elements pop in one after another, each step a little higher in pitch.
+template <class T>
+engine::Routine bounceInAll(std::vector<engine::Ref<T>> list) {
+  const float delay = LevelObjectsSpawner::StepDelay(static_cast<int>(list.size()));
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i]) bounceIn(list[i]->transform());
     GameAudioController::PlayBounceSpawn(pitchFor(i, list.size()));
     co_await engine::wait(delay);
   }
   co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+}
+
+// The elements pop out one after another and are switched off once shrunk.
+template <class T>
+engine::Routine bounceOutAll(std::vector<engine::Ref<T>> list) {
+  const float delay = LevelObjectsSpawner::StepDelay(static_cast<int>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]) bounceOut(list[i].get(), [](T* element) { element->Disable(); });
+    GameAudioController::PlayBounceHide(pitchFor(i, list.size()));
+    co_await engine::wait(delay);
+  }
+  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+}
+
+}  // namespace
+
+engine::Routine LevelObjectsSpawner::SpawnBounceCars() {
+  SpawnCars(false);
+  co_await bounceInAll(movables);
 }
 
 engine::Routine LevelObjectsSpawner::SpawnBounceObstacles() {
   SpawnObstacles(false);
-  const auto list = obstacles;
-  const float delay = StepDelay(static_cast<int>(list.size()));
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i]) bounceIn(list[i]->transform());
-    GameAudioController::PlayBounceSpawn(pitchFor(i, list.size()));
-    co_await engine::wait(delay);
-  }
-  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+  co_await bounceInAll(obstacles);
 }
 
 engine::Routine LevelObjectsSpawner::HideBounceCars() {
-  const auto list = movables;
-  const float delay = StepDelay(static_cast<int>(list.size()));
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i]) bounceOut(list[i].get(), [](MovableController* m) { m->Disable(); });
-    GameAudioController::PlayBounceHide(pitchFor(i, list.size()));
-    co_await engine::wait(delay);
-  }
-  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+  co_await bounceOutAll(movables);
   movables.clear();
 }
 
 engine::Routine LevelObjectsSpawner::HideBounceObstacles() {
-  const auto list = obstacles;
-  const float delay = StepDelay(static_cast<int>(list.size()));
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i]) bounceOut(list[i].get(), [](ObstacleController* o) { o->Disable(); });
-    GameAudioController::PlayBounceHide(pitchFor(i, list.size()));
-    co_await engine::wait(delay);
-  }
-  co_await engine::wait(delay * static_cast<float>(list.size()) + 0.5f);
+  co_await bounceOutAll(obstacles);
   obstacles.clear();
   LevelPoolHandler::ReturnObstaclesToPool();
 }
