@@ -56,7 +56,15 @@ class GameEngine {
     clock_.advance(1.0 / 60.0);
     engine_->step();
   }
-  // Runs frames until `seconds` of game time have passed.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // Runs frames until `seconds` of real time have passed.
+  void playReal(double seconds) {
+    const double until = engine_->time().unscaledTime + seconds - 1e-6;
+    while (engine_->time().unscaledTime < until) frame();
+  }
+  // Runs frames until `seconds` of game time have passed (the time scale must not be 0).
   void play(double seconds) {
     const double until = engine_->time().time + seconds - 1e-6;
     while (engine_->time().time < until) frame();
