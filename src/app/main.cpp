@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/desktop.h"
+#include "app/desktop/desktop.h"
 #include "app/levels_tool.h"
 #include "app/play_script.h"
 #include "app/validate.h"

@@ -1,7 +1,7 @@
 // The game in a window: SDL2 input, the OpenGL renderer and SDL audio around the same Game the
 // headless runner plays. Also the screenshot (--screenshot) and frame-timing (--bench-frames)
 // modes, which run on a virtual clock at 60 frames per game second so they repeat exactly.
-#include "app/desktop.h"
+#include "app/desktop/desktop.h"
 
 #include <time.h>
 
