@@ -5,6 +5,7 @@
 
 #include "app/game_types.h"
 #include "engine/core/log.h"
+#include "platform/platform_settings.h"
 
 namespace app {
 
@@ -36,6 +37,10 @@ Game::Game(GameSettings settings, engine::Clock* clock) : settings_(std::move(se
   engine_ = std::make_unique<engine::Engine>(options);
   if (settings_.localOffsetMinutes)
     engine_->clock().localOffsetMinutes = *settings_.localOffsetMinutes;
+  auto& platformSettings = engine_->system<platform::PlatformSettings>();
+  for (const auto& [key, value] : settings_.platformSettings)
+    if (!platformSettings.set(key, value))
+      engine::logError("unknown platform setting \"" + key + "\"");
 }
 
 Game::~Game() { quit(); }

@@ -2,6 +2,7 @@
 // The game as one object: an engine with every game type registered, the player's store in the
 // profile folder, and the first scene. The desktop front end and the headless runner both drive
 // it, so they play the very same game.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ struct GameSettings {
   std::string firstScene = "MainMenu";
   uint64_t seed = 1;
   std::optional<int> localOffsetMinutes;  // unset: the machine's own time zone
+  // Stand-in behaviours (ad fill, consent...) known before any scene loads.
+  std::map<std::string, std::string> platformSettings;
 };
 
 // The profile folder: $XDG_DATA_HOME/pawprint/<profile> (or ~/.local/share/...). Empty with

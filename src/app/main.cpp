@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     if (options.verbose) engine::Log::instance().setEcho(true, engine::LogLevel::Info);
     int passed = 0, failed = 0;
     for (const auto& file : options.files) {
-      app::ScriptRunner runner(settings, std::cout);
-      if (runner.runFile(file))
+      if (app::runPlayScriptFile(file, settings, std::cout))
         ++passed;
       else
         ++failed;

@@ -1,25 +1,16 @@
 #pragma once
-// Play scripts: the real game, headless, on a virtual clock at 60 frames per game second.
-// One command per line, '#' starts a comment. See the README for the commands.
+// `pawprint play`: the real game, headless, on a virtual clock at 60 frames per game second,
+// driven by the script core (app/script). Each script gets a fresh profile unless one is given.
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "app/game.h"
+#include "app/script/script_host.h"
 #include "engine/core/clock.h"
 
 namespace app {
-
-struct ScriptLine {
-  int number = 0;
-  std::vector<std::string> words;
-};
-
-// Splits a line into words; "quoted text" is one word (\" and \\ inside quotes).
-bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
-// "+30h", "-2d", "+1h30m", "+90s", "+250ms"; false on anything else.
-bool parseDuration(const std::string& text, double& seconds);
 
 struct RunnerSettings {
   std::string scenesFolder = "scenes";
@@ -30,35 +21,46 @@ struct RunnerSettings {
   bool verbose = false;
 };
 
-class ScriptRunner {
+// The headless game as a script host: input goes straight into the engine's input state, the
+// same state the window fills from its events.
+class HeadlessHost : public script::ScriptHost {
  public:
-  ScriptRunner(RunnerSettings settings, std::ostream& out);
-  ~ScriptRunner();
-  // Runs one script file; true when every line passed.
-  bool runFile(const std::string& file);
-  // Runs script text (tests); `name` is used in messages.
-  bool run(const std::string& text, const std::string& name);
+  explicit HeadlessHost(RunnerSettings settings);
+  ~HeadlessHost() override;
+
+  // Makes the profile folder (a temporary one unless the settings give one).
+  bool prepare(std::string& error);
+
+  std::string kind() const override { return "play script"; }
+  engine::Engine* engine() override { return game_ ? &game_->engine() : nullptr; }
+  bool canBoot() const override { return true; }
+  bool boot(const std::string& scene, std::string& error) override;
+  bool restart(std::string& error) override;
+  engine::KeyValueStore* storeWithoutGame() override;
+  void setPlatformBeforeBoot(const std::string& key, const std::string& value) override;
+  void frame() override;
+  void pointer(engine::PointerEvent::Type type, engine::Vec2 screenPoint) override;
+  void key(const std::string& keyName, bool down) override;
+  void stick(engine::Input::Stick stick, engine::Vec2 value) override;
+  void shiftWallClock(double seconds) override;
+  engine::Vec2 screenSize() override;
 
  private:
-  bool execute(const ScriptLine& line, std::string& error);
-  bool needGame(std::string& error);
-  void startGame(const std::string& scene, std::string& error);
-  void stopGame();
-  void frames(int count);
-  // One frame after an input or a call; one more when that frame loaded a scene, so the new
-  // scene has had its first frame when the next line looks at it.
-  void settle();
-  bool advance(double seconds, bool real, std::string& error);
-  engine::GameObject* object(const std::string& path, std::string& error);
+  void stop();
 
   RunnerSettings settings_;
-  std::ostream& out_;
   std::string dataFolder_;
   bool ownsDataFolder_ = false;
   std::unique_ptr<engine::VirtualClock> clock_;
   std::unique_ptr<Game> game_;
+  std::unique_ptr<engine::KeyValueStore> storeWithoutGame_;
+  std::map<std::string, std::string> platform_;  // stand-in settings for every boot
   std::string bootScene_;
-  size_t logStart_ = 0;
 };
+
+// Runs one script (text named `name`, or a file); true when every line passed.
+bool runPlayScript(const std::string& text, const std::string& name, const RunnerSettings& settings,
+                   std::ostream& out);
+bool runPlayScriptFile(const std::string& file, const RunnerSettings& settings, std::ostream& out);
 
 }  // namespace app

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/play_script.h"
+#include "app/script/script_words.h"
 
 namespace app {
 namespace {
@@ -62,9 +62,9 @@ TEST(CommandLine, BadFlagsNameTheFault) {
 TEST(PlayScriptSyntax, WordsAndQuotes) {
   std::vector<std::string> words;
   std::string error;
-  ASSERT_TRUE(splitWords(R"(expect text Canvas/Title "Hello \"cat\"" # comment)", words, error));
+  ASSERT_TRUE(script::splitWords(R"(expect text Canvas/Title "Hello \"cat\"" # comment)", words, error));
   EXPECT_EQ(words, (std::vector<std::string>{"expect", "text", "Canvas/Title", "Hello \"cat\""}));
-  EXPECT_FALSE(splitWords(R"(expect text X "open)", words, error));
+  EXPECT_FALSE(script::splitWords(R"(expect text X "open)", words, error));
   EXPECT_EQ(error, "unclosed quote");
 }
 
@@ -76,12 +76,12 @@ TEST(PlayScriptSyntax, Durations) {
                                                  {"+250ms", 0.25}};
   for (auto& [text, seconds] : good) {
     double out = 0;
-    EXPECT_TRUE(parseDuration(text, out)) << text;
+    EXPECT_TRUE(script::parseDuration(text, out)) << text;
     EXPECT_DOUBLE_EQ(out, seconds) << text;
   }
   for (const char* bad : {"30h", "+h", "+3x", "+", "+1h2"}) {
     double out = 0;
-    EXPECT_FALSE(parseDuration(bad, out)) << bad;
+    EXPECT_FALSE(script::parseDuration(bad, out)) << bad;
   }
 }
 

@@ -9,7 +9,6 @@
 #include "render/desktop_input.h"
 #include "render/icons.h"
 #include "render/image_file.h"
-#include "render/window_script.h"
 
 namespace render {
 namespace {
@@ -27,39 +26,6 @@ TEST(DesktopKeys, KeysMapOntoTheGamesControls) {
                         {SDLK_LSHIFT, "run"}, {SDLK_RSHIFT, "run"}, {SDLK_ESCAPE, "back"},
                         {SDLK_F11, ""},       {SDLK_q, ""},         {SDLK_RETURN, ""}};
   for (const Case& c : cases) EXPECT_EQ(engineKeyName(c.key), c.name) << SDL_GetKeyName(c.key);
-}
-
-TEST(WindowScriptText, BadLinesAreRefusedWithTheirLineNumber) {
-  struct Case {
-    const char* text;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"wait soon", "demo.script:1: usage: wait SECONDS"},
-      {"# comment\n\ntap", "demo.script:3: usage: tap PATH"},
-      {"pointer hover 1 2", "demo.script:1: usage: pointer down|drag|up X Y"},
-      {"pointer down 1", "demo.script:1: usage: pointer down|drag|up X Y"},
-      {"key down NoSuchKey", "demo.script:1: unknown key \"NoSuchKey\""},
-      {"wait-scene MainMenu -1", "demo.script:1: usage: wait-scene NAME [SECONDS]"},
-      {"expect text Canvas/Label \"Hi\"", "demo.script:1: usage: expect scene NAME"},
-      {"tap \"Canvas/Play", "demo.script:1: unclosed quote"},
-      {"dance", "demo.script:1: unknown command \"dance\""},
-  };
-  for (const Case& c : cases) {
-    WindowScript script;
-    std::string error;
-    EXPECT_FALSE(script.parse(c.text, "demo.script", error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
-  }
-  WindowScript good;
-  std::string error;
-  EXPECT_TRUE(
-      good.parse("wait 1\ntap \"Canvas/Big Button\"  # the big one\nkey down Space\n"
-                 "key up \"Left Shift\"\nexpect scene MainMenu\n",
-                 "good.script", error))
-      << error;
-  EXPECT_EQ(good.state(), WindowScript::State::Running);
-  EXPECT_EQ(good.where(), "good.script:1: wait 1");
 }
 
 TEST(IconNames, NamesAndAliasesPickShapes) {

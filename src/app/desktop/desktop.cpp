@@ -9,18 +9,21 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <vector>
 
+#include "app/desktop/window_host.h"
 #include "app/game.h"
+#include "app/script/script_runner.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "render/audio_output.h"
 #include "render/desktop_input.h"
 #include "render/renderer.h"
 #include "render/window.h"
-#include "render/window_script.h"
 
 namespace app {
 
@@ -128,6 +131,42 @@ int runBench(const CommandLine& options, Front& front) {
   return 0;
 }
 
+// A scripted run: the script drives the window through its own events, then the screenshot
+// is taken SECONDS after the script ended. Only the kept frame is drawn: the game's state never
+// depends on drawing.
+int runScripted(const CommandLine& options, const std::string& scriptText, Game& game,
+                Front& front, render::DesktopInput& input, engine::VirtualClock& clock) {
+  WindowHost host(game, *front.window, input, front.audio, clock);
+  int exitCode = 0;
+  if (!scriptText.empty()) {
+    script::ScriptRunner runner(host, std::cerr);
+    runner.verbose = options.verbose;
+    if (!runner.load(scriptText, options.script)) {
+      game.quit();
+      return 2;
+    }
+    if (!runner.run()) exitCode = 1;
+  }
+  if (!options.screenshot.empty() && host.open()) {
+    const int frames = static_cast<int>(std::ceil(options.screenshotAfter / fixedFrame));
+    for (int i = 0; i < frames && host.open(); ++i) host.frame();
+    engine::Engine& engine = game.engine();
+    front.renderer->draw(engine, front.window->drawableSize());
+    const render::Image image = front.renderer->capture(front.window->drawableSize());
+    std::string error;
+    if (!render::writePng(options.screenshot, image, error)) {
+      std::cerr << "pawprint: " << error << "\n";
+      exitCode = 1;
+    } else {
+      std::cout << "screenshot " << options.screenshot << " (" << image.width << "x"
+                << image.height << ", scene "
+                << (engine.activeScene() ? engine.activeScene()->name : "none") << ")\n";
+    }
+  }
+  game.quit();
+  return exitCode;
+}
+
 }  // namespace
 
 bool desktopAvailable() { return render::Window::available(); }
@@ -143,13 +182,16 @@ int runDesktop(const CommandLine& options) {
   if (!openFront(options, scripted || options.benchFrames > 0, front)) return 1;
   if (options.benchFrames > 0) return runBench(options, front);
 
-  render::WindowScript script;
+  std::string scriptText;
   if (!options.script.empty()) {
-    std::string error;
-    if (!script.load(options.script, error)) {
-      std::cerr << "pawprint: " << error << "\n";
+    std::ifstream in(options.script);
+    if (!in) {
+      std::cerr << "pawprint: cannot read script " << options.script << "\n";
       return 2;
     }
+    std::stringstream text;
+    text << in.rdbuf();
+    scriptText = text.str();
   }
 
   GameSettings settings;
@@ -192,50 +234,17 @@ int runDesktop(const CommandLine& options) {
               << "\" does not load (see the log above)\n";
     return 1;
   }
+  if (scripted) return runScripted(options, scriptText, game, front, input, virtualClock);
   auto& mixer = engine.system<engine::AudioMixer>();
-  const int screenshotFrames = static_cast<int>(std::ceil(options.screenshotAfter / fixedFrame));
-  int framesAfterScript = 0;
-  int exitCode = 0;
-  while (true) {
-    bool scriptDone = true;
-    if (!options.script.empty()) {
-      const auto state = script.tick(engine, *front.window, fixedFrame);
-      if (state == render::WindowScript::State::Failed) {
-        std::cerr << "pawprint: " << script.failure() << "\n";
-        exitCode = 1;
-        break;
-      }
-      scriptDone = state == render::WindowScript::State::Passed;
-    }
-    if (!input.pump(engine, *front.window)) break;
-    if (scripted) virtualClock.advance(fixedFrame);
+  while (input.pump(engine, *front.window)) {
     engine.step();
     if (engine.quitRequested()) break;
-    // Scripted runs draw only the frame they keep: the game's state never depends on drawing.
-    const bool capture = scripted && scriptDone && !options.screenshot.empty() &&
-                         framesAfterScript >= screenshotFrames;
-    if (!scripted || capture) front.renderer->draw(engine, front.window->drawableSize());
+    front.renderer->draw(engine, front.window->drawableSize());
     front.audio.feed(mixer);
-    if (scriptDone && scripted) {
-      if (options.screenshot.empty()) break;  // a script alone: done once it passed
-      if (framesAfterScript++ >= screenshotFrames) {
-        const render::Image image = front.renderer->capture(front.window->drawableSize());
-        std::string error;
-        if (!render::writePng(options.screenshot, image, error)) {
-          std::cerr << "pawprint: " << error << "\n";
-          exitCode = 1;
-        } else {
-          std::cout << "screenshot " << options.screenshot << " (" << image.width << "x"
-                    << image.height << ", scene "
-                    << (engine.activeScene() ? engine.activeScene()->name : "none") << ")\n";
-        }
-        break;
-      }
-    }
     front.window->swap();
   }
   game.quit();
-  return exitCode;
+  return 0;
 }
 
 }  // namespace app

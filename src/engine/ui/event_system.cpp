@@ -77,6 +77,8 @@ std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas) {
   return out;
 }
 
+GameObject* pointerTargetFor(GameObject* hit) { return handlerObject(hit, false); }
+
 bool isInteractable(const GameObject& object) {
   if (!object.activeInHierarchy()) return false;
   for (Selectable* selectable : object.getComponents<Selectable>())

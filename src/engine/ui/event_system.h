@@ -73,6 +73,10 @@ class EventSystem : public System {
 std::vector<Canvas*> canvasesInDrawOrder(Engine& engine);
 std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas);
 
+// The object a pointer down on `hit` presses: the first one from `hit` upwards with a pointer
+// handler; null when none has one.
+GameObject* pointerTargetFor(GameObject* hit);
+
 // Active in hierarchy, with an interactable Button / Slider / Toggle, and every CanvasGroup
 // above allows interaction.
 bool isInteractable(const GameObject& object);
