@@ -132,8 +132,7 @@ bool runPlayScript(const std::string& text, const std::string& name, const Runne
   return runner.run();
 }
 
-bool runPlayScriptFile(const std::string& file, const RunnerSettings& settings,
-                       std::ostream& out) {
+bool runPlayScriptFile(const std::string& file, const RunnerSettings& settings, std::ostream& out) {
   std::ifstream in(file);
   if (!in) {
     out << file << ": cannot read the script\n";

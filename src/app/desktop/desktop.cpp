@@ -10,9 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "app/desktop/window_host.h"
@@ -134,8 +134,8 @@ int runBench(const CommandLine& options, Front& front) {
 // A scripted run: the script drives the window through its own events, then the screenshot
 // is taken SECONDS after the script ended. Only the kept frame is drawn: the game's state never
 // depends on drawing.
-int runScripted(const CommandLine& options, const std::string& scriptText, Game& game,
-                Front& front, render::DesktopInput& input, engine::VirtualClock& clock) {
+int runScripted(const CommandLine& options, const std::string& scriptText, Game& game, Front& front,
+                render::DesktopInput& input, engine::VirtualClock& clock) {
   WindowHost host(game, *front.window, input, front.audio, clock);
   int exitCode = 0;
   if (!scriptText.empty()) {
@@ -158,9 +158,9 @@ int runScripted(const CommandLine& options, const std::string& scriptText, Game&
       std::cerr << "pawprint: " << error << "\n";
       exitCode = 1;
     } else {
-      std::cout << "screenshot " << options.screenshot << " (" << image.width << "x"
-                << image.height << ", scene "
-                << (engine.activeScene() ? engine.activeScene()->name : "none") << ")\n";
+      std::cout << "screenshot " << options.screenshot << " (" << image.width << "x" << image.height
+                << ", scene " << (engine.activeScene() ? engine.activeScene()->name : "none")
+                << ")\n";
     }
   }
   game.quit();

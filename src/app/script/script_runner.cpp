@@ -179,7 +179,8 @@ std::string Commands::check(const Command& command, const std::vector<std::strin
       case Arg::Kind::Key:
         if (engine::actionForKey(text).empty()) {
           std::string known;
-          for (const auto& name : engine::knownKeyNames()) known += (known.empty() ? "" : ", ") + name;
+          for (const auto& name : engine::knownKeyNames())
+            known += (known.empty() ? "" : ", ") + name;
           return usage + " (unknown key " + quote(text) + "; known: " + known + ")";
         }
         break;
@@ -397,21 +398,22 @@ const std::vector<Commands::Command>& Commands::all() {
     auto settle = [](ScriptRunner& r) { return [&r] { r.settle(); }; };
 
     // ------------------------------------------------ the game
-    Command* boot = add("boot", {optional(word("SCENE"))},
-                        "start the game at the first scene or at SCENE",
-                        [](ScriptRunner& r, const Call& a, std::string& error) {
-                          if (!r.host_.boot(a.size() ? a[0] : "", error)) return false;
-                          r.frames(1);
-                          return true;
-                        });
+    Command* boot =
+        add("boot", {optional(word("SCENE"))}, "start the game at the first scene or at SCENE",
+            [](ScriptRunner& r, const Call& a, std::string& error) {
+              if (!r.host_.boot(a.size() ? a[0] : "", error)) return false;
+              r.frames(1);
+              return true;
+            });
     boot->needsGame = false;
     boot->headlessOnly = true;
-    Command* restart = add("restart", {}, "quit (flushing the store) and start again on the same profile",
-                           [](ScriptRunner& r, const Call&, std::string& error) {
-                             if (!r.host_.restart(error)) return false;
-                             r.frames(1);
-                             return true;
-                           });
+    Command* restart =
+        add("restart", {}, "quit (flushing the store) and start again on the same profile",
+            [](ScriptRunner& r, const Call&, std::string& error) {
+              if (!r.host_.restart(error)) return false;
+              r.frames(1);
+              return true;
+            });
     restart->headlessOnly = true;
 
     // ------------------------------------------------ time
@@ -461,8 +463,9 @@ const std::vector<Commands::Command>& Commands::all() {
           // Any value other than Down or Up means a whole tap.
           return touch(r, r.host_, a[0], Type::Drag, error, frames(r), settle(r));
         });
-    add("swipe", {word("PATH"), number("DX", -100000, 100000), number("DY", -100000, 100000),
-                  optional(number("FRAMES", 1, 600))},
+    add("swipe",
+        {word("PATH"), number("DX", -100000, 100000), number("DY", -100000, 100000),
+         optional(number("FRAMES", 1, 600))},
         "drag from the object's point on screen by DX, DY pixels over FRAMES frames (10)",
         [](ScriptRunner& r, const Call& a, std::string& error) {
           engine::Engine& engine = *r.host_.engine();
@@ -482,8 +485,9 @@ const std::vector<Commands::Command>& Commands::all() {
           r.settle();
           return true;
         });
-    add("pointer", {choice({"down", "drag", "up"}), number("X", -100000, 100000),
-                    number("Y", -100000, 100000)},
+    add("pointer",
+        {choice({"down", "drag", "up"}), number("X", -100000, 100000),
+         number("Y", -100000, 100000)},
         "a raw pointer event at screen pixels",
         [](ScriptRunner& r, const Call& a, std::string& error) {
           const engine::Vec2 at(static_cast<float>(a.number(1)), static_cast<float>(a.number(2)));
@@ -577,36 +581,36 @@ const std::vector<Commands::Command>& Commands::all() {
           r.settle();
           return true;
         });
-    Command* setPref = add(
-        "set-pref", {choice({"int", "float", "string"}), word("KEY"), word("VALUE")},
-        "change the store (also before boot)",
-        [](ScriptRunner& r, const Call& a, std::string& error) {
-          engine::KeyValueStore* store =
-              r.host_.engine() ? &r.host_.engine()->store() : r.host_.storeWithoutGame();
-          if (!store) {
-            error = "no store to change";
-            return false;
-          }
-          if (a[0] == "int") {
-            long long value = 0;
-            if (!parseWhole(a[2], INT32_MIN, INT32_MAX, value)) {
-              error = quote(a[2]) + " is not a 32-bit whole number";
-              return false;
-            }
-            store->SetInt(a[1], static_cast<int>(value));
-          } else if (a[0] == "float") {
-            double value = 0;
-            if (!parseNumber(a[2], value) || std::fabs(value) > 3.4e38) {
-              error = quote(a[2]) + " is not a number a float holds";
-              return false;
-            }
-            store->SetFloat(a[1], static_cast<float>(value));
-          } else {
-            store->SetString(a[1], a[2]);
-          }
-          if (!r.host_.engine()) store->Flush();
-          return true;
-        });
+    Command* setPref =
+        add("set-pref", {choice({"int", "float", "string"}), word("KEY"), word("VALUE")},
+            "change the store (also before boot)",
+            [](ScriptRunner& r, const Call& a, std::string& error) {
+              engine::KeyValueStore* store =
+                  r.host_.engine() ? &r.host_.engine()->store() : r.host_.storeWithoutGame();
+              if (!store) {
+                error = "no store to change";
+                return false;
+              }
+              if (a[0] == "int") {
+                long long value = 0;
+                if (!parseWhole(a[2], INT32_MIN, INT32_MAX, value)) {
+                  error = quote(a[2]) + " is not a 32-bit whole number";
+                  return false;
+                }
+                store->SetInt(a[1], static_cast<int>(value));
+              } else if (a[0] == "float") {
+                double value = 0;
+                if (!parseNumber(a[2], value) || std::fabs(value) > 3.4e38) {
+                  error = quote(a[2]) + " is not a number a float holds";
+                  return false;
+                }
+                store->SetFloat(a[1], static_cast<float>(value));
+              } else {
+                store->SetString(a[1], a[2]);
+              }
+              if (!r.host_.engine()) store->Flush();
+              return true;
+            });
     setPref->needsGame = false;
     Command* deletePref = add("delete-pref", {word("KEY")}, "remove a key from the store",
                               [](ScriptRunner& r, const Call& a, std::string& error) {
@@ -666,8 +670,8 @@ const std::vector<Commands::Command>& Commands::all() {
           if (activeSceneName(engine) == a[0]) return true;
           std::string loaded;
           for (auto* s : engine.loadedScenes()) loaded += (loaded.empty() ? "" : ", ") + s->name;
-          error = "the active scene is " + quote(activeSceneName(engine)) + " (loaded: " + loaded +
-                  ")";
+          error =
+              "the active scene is " + quote(activeSceneName(engine)) + " (loaded: " + loaded + ")";
           return false;
         });
     for (const bool wanted : {true, false}) {
@@ -680,8 +684,7 @@ const std::vector<Commands::Command>& Commands::all() {
                                          "active", "inactive", error);
           });
       add(wanted ? "expect interactable" : "expect not-interactable", {word("PATH")},
-          "a control's state",
-          [wanted](ScriptRunner& r, const Call& a, std::string& error) {
+          "a control's state", [wanted](ScriptRunner& r, const Call& a, std::string& error) {
             engine::Engine& engine = *r.host_.engine();
             engine::GameObject* target = findObject(engine, a[0], error);
             return target && expectState(engine, a[0], wanted, isInteractable(*target),
@@ -806,7 +809,8 @@ const std::vector<Commands::Command>& Commands::all() {
           });
       add(wanted ? "expect near" : "expect far",
           {word("PATH"), word("OTHER"), number("METRES", 0, 1e6)},
-          wanted ? "the two objects are at most METRES apart" : "the two objects are more than METRES apart",
+          wanted ? "the two objects are at most METRES apart"
+                 : "the two objects are more than METRES apart",
           [wanted](ScriptRunner& r, const Call& a, std::string& error) {
             engine::Engine& engine = *r.host_.engine();
             engine::GameObject* one = findObject(engine, a[0], error);

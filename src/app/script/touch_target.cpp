@@ -30,7 +30,8 @@ bool insideScreen(engine::Vec2 point, engine::Vec2 screen) {
 }
 
 std::string screenText(engine::Vec2 screen) {
-  return std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+  return std::to_string(static_cast<int>(screen.x)) + "x" +
+         std::to_string(static_cast<int>(screen.y));
 }
 
 bool isInside(const engine::GameObject& inner, const engine::GameObject& outer) {
