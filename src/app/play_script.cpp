@@ -46,7 +46,8 @@ bool HeadlessHost::prepare(std::string& error) {
 bool HeadlessHost::boot(const std::string& scene, std::string& error) {
   stop();
   storeWithoutGame_.reset();  // the game opens the same file
-  clock_ = std::make_unique<engine::VirtualClock>();
+  // One clock for the whole script: a restart after `clock +30h` is the next day's app run.
+  if (!clock_) clock_ = std::make_unique<engine::VirtualClock>();
   GameSettings gameSettings;
   gameSettings.scenesFolder = settings_.scenesFolder;
   gameSettings.dataFolder = dataFolder_;
@@ -111,7 +112,8 @@ void HeadlessHost::stick(engine::Input::Stick stick, engine::Vec2 value) {
 }
 
 void HeadlessHost::shiftWallClock(double seconds) {
-  if (clock_) clock_->shiftWall(seconds);
+  if (!clock_) clock_ = std::make_unique<engine::VirtualClock>();
+  clock_->shiftWall(seconds);
 }
 
 engine::Vec2 HeadlessHost::screenSize() {

@@ -10,11 +10,13 @@
 #include "progress/character_selection.h"
 #include "progress/check_lock.h"
 #include "progress/confirm_selection.h"
+#include "progress/daily_bonus.h"
 #include "progress/level_selection.h"
 #include "progress/main_menu_manager.h"
 #include "progress/mode_selection.h"
 #include "progress/shirt_handler.h"
 #include "progress/splash.h"
+#include "progress/time_management.h"
 #include "progress/yarn_chase.h"
 
 namespace progress {
@@ -22,6 +24,30 @@ namespace progress {
 // Registers this folder's component and data types with the engine.
 void registerProgressTypes(engine::Registry& registry) {
   registry.component<Splash>("Splash");
+
+  registry.enumeration<BonusType>("BonusType", {{"Coins", BonusType::Coins},
+                                                {"WeaponUnlock", BonusType::WeaponUnlock},
+                                                {"Level", BonusType::Level},
+                                                {"Car", BonusType::Car},
+                                                {"Bike", BonusType::Bike}});
+  registry.data<Bonus>("Bonus")
+      .field("bonusType", &Bonus::bonusType)
+      .field("integer", &Bonus::integer)
+      .field("bonusButton", &Bonus::bonusButton);
+  registry.component<DailyBonus>("DailyBonus")
+      .field("dailyBonusUIObject", &DailyBonus::dailyBonusUIObject)
+      .field("cpCardManager", &DailyBonus::cpCardManager)
+      .field("RewardAnim", &DailyBonus::RewardAnim)
+      .field("dailyBonuses", &DailyBonus::dailyBonuses)
+      .field("currentBonus", &DailyBonus::currentBonus)
+      .op("SetupBonus", &DailyBonus::SetupBonus)
+      .op("ArrangeCurrentBonus", &DailyBonus::ArrangeCurrentBonus)
+      .op("GiveBonus", &DailyBonus::GiveBonus)
+      .op("GiveCoins", &DailyBonus::GiveCoins)
+      .op("ResetDailyBonus", &DailyBonus::ResetDailyBonus)
+      .op("ClosePanel", &DailyBonus::ClosePanel);
+  registry.component<TimeManagement>("TimeManagement")
+      .op("GetTheTimeDifference", &TimeManagement::GetTheTimeDifference);
 
   registry.component<MainMenuManager>("MainMenuManager")
       .field("coinText", &MainMenuManager::coinText)

@@ -626,12 +626,13 @@ const std::vector<Commands::Command>& Commands::all() {
                                 return true;
                               });
     deletePref->needsGame = false;
-    add("clock", {make("DURATION", Arg::Kind::Duration)},
-        "move the wall clock (+30h, +1d, -2h, +1h30m)",
-        [](ScriptRunner& r, const Call& a, std::string&) {
-          r.host_.shiftWallClock(a.number(0));
-          return true;
-        });
+    Command* clockCommand = add("clock", {make("DURATION", Arg::Kind::Duration)},
+                                "move the wall clock (+30h, +1d, -2h, +1h30m; also before boot)",
+                                [](ScriptRunner& r, const Call& a, std::string&) {
+                                  r.host_.shiftWallClock(a.number(0));
+                                  return true;
+                                });
+    clockCommand->needsGame = false;
     Command* platformCommand = add(
         "platform", {word("KEY"), word("VALUE")},
         "set a behaviour of a platform stand-in (also before boot)",
