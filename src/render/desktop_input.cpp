@@ -2,53 +2,120 @@
 
 #include <SDL.h>
 
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/engine.h"
 #include "render/window.h"
 
 namespace render {
 
-std::string engineKeyName(int sdlKeycode) {
-  switch (sdlKeycode) {
-    case SDLK_LEFT:
-    case SDLK_a:
-      return "left";
-    case SDLK_RIGHT:
-    case SDLK_d:
-      return "right";
-    case SDLK_UP:
-    case SDLK_w:
-      return "up";
-    case SDLK_DOWN:
-    case SDLK_s:
-      return "down";
-    case SDLK_SPACE:
-      return "jump";
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return "run";
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      return "back";
-    default:
-      return "";
-  }
+namespace {
+
+// Sticks report -32768..32767; the engine's sticks are -1..1 with y up.
+float axisValue(Sint16 value) { return static_cast<float>(value) / 32767.0f; }
+
+// The controller buttons the game uses, by their names in the key table.
+struct ButtonName {
+  SDL_GameControllerButton button;
+  const char* name;
+};
+constexpr ButtonName kButtons[] = {{SDL_CONTROLLER_BUTTON_A, "Gamepad A"},
+                                   {SDL_CONTROLLER_BUTTON_B, "Gamepad B"},
+                                   {SDL_CONTROLLER_BUTTON_START, "Gamepad Start"},
+                                   {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Gamepad Left Shoulder"}};
+
+const char* buttonName(Uint8 button) {
+  for (const ButtonName& entry : kButtons)
+    if (entry.button == button) return entry.name;
+  return nullptr;
 }
+
+}  // namespace
 
 DesktopInput::DesktopInput() {
   // Touch screens: we read fingers ourselves, so no doubled mouse events from them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    engine::logWarning(std::string("no game controllers: ") + SDL_GetError());
+    return;
+  }
+  controllersStarted_ = true;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
 }
 
-void DesktopInput::key(engine::Engine& engine, int keycode, bool down) {
-  const std::string name = engineKeyName(keycode);
-  if (name.empty()) return;
-  auto& keys = held_[name];
-  if (down)
-    keys.insert(keycode);
-  else
-    keys.erase(keycode);
-  engine.input().setKey(name, !keys.empty());
+DesktopInput::~DesktopInput() {
+  for (auto& [id, controller] : controllers_)
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void DesktopInput::openController(int deviceIndex) {
+  if (!controllersStarted_ || !SDL_IsGameController(deviceIndex)) return;
+  // Controllers plugged in at start also arrive as events: open each once.
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (id < 0 || controllers_.count(id)) return;
+  if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex))
+    controllers_[id] = controller;
+}
+
+void DesktopInput::closeController(int instanceId, engine::Input& input) {
+  auto it = controllers_.find(instanceId);
+  if (it == controllers_.end()) return;
+  SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+  controllers_.erase(it);
+  // An unplugged controller sends no releases: nothing it held stays held.
+  for (const ButtonName& entry : kButtons) input.keyEvent(entry.name, false);
+  move_ = look_ = engine::Vec2(0.0f);
+  input.setStick(engine::Input::Stick::Move, move_);
+  input.setStick(engine::Input::Stick::Look, look_);
+}
+
+bool DesktopInput::handleDeviceEvent(engine::Input& input, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      if (!event.key.repeat) input.keyEvent(SDL_GetKeyName(event.key.keysym.sym), true);
+      return true;
+    case SDL_KEYUP:
+      input.keyEvent(SDL_GetKeyName(event.key.keysym.sym), false);
+      return true;
+    case SDL_CONTROLLERDEVICEADDED:
+      openController(event.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      closeController(event.cdevice.which, input);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const char* name = buttonName(event.cbutton.button))
+        input.keyEvent(name, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      const float value = axisValue(event.caxis.value);
+      switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          move_.x = value;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          move_.y = -value;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          look_.x = value;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          look_.y = -value;
+          break;
+        default:
+          return true;
+      }
+      input.setStick(engine::Input::Stick::Move, move_);
+      input.setStick(engine::Input::Stick::Look, look_);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 bool DesktopInput::pump(engine::Engine& engine, Window& window) {
@@ -121,17 +188,14 @@ bool DesktopInput::pump(engine::Engine& engine, Window& window) {
         break;
       }
       case SDL_KEYDOWN:
-        if (event.key.repeat) break;
         if (event.key.keysym.sym == SDLK_F11) {
-          window.toggleFullscreen();
+          if (!event.key.repeat) window.toggleFullscreen();
           break;
         }
-        key(engine, event.key.keysym.sym, true);
-        break;
-      case SDL_KEYUP:
-        key(engine, event.key.keysym.sym, false);
+        handleDeviceEvent(engine.input(), event);
         break;
       default:
+        handleDeviceEvent(engine.input(), event);
         break;
     }
   }

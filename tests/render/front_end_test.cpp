@@ -1,11 +1,16 @@
-// Pieces of the desktop front end that need no display: key names, window scripts, PNG files.
+// Pieces of the desktop front end that need no display: keys and game controllers, window
+// scripts, PNG files.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "engine/core/clock.h"
+#include "engine/engine.h"
+#include "engine/input/key_names.h"
 #include "render/desktop_input.h"
 #include "render/icons.h"
 #include "render/image_file.h"
@@ -15,17 +20,142 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DesktopKeys, KeysMapOntoTheGamesControls) {
+TEST(DesktopKeys, TheWindowsKeyNamesDriveTheGamesActions) {
   struct Case {
     SDL_Keycode key;
-    const char* name;
+    const char* action;
   };
-  const Case cases[] = {{SDLK_LEFT, "left"},  {SDLK_a, "left"},     {SDLK_RIGHT, "right"},
-                        {SDLK_d, "right"},    {SDLK_UP, "up"},      {SDLK_w, "up"},
-                        {SDLK_DOWN, "down"},  {SDLK_s, "down"},     {SDLK_SPACE, "jump"},
-                        {SDLK_LSHIFT, "run"}, {SDLK_RSHIFT, "run"}, {SDLK_ESCAPE, "back"},
-                        {SDLK_F11, ""},       {SDLK_q, ""},         {SDLK_RETURN, ""}};
-  for (const Case& c : cases) EXPECT_EQ(engineKeyName(c.key), c.name) << SDL_GetKeyName(c.key);
+  const Case cases[] = {
+      {SDLK_LEFT, "left"},    {SDLK_a, "left"},     {SDLK_RIGHT, "right"}, {SDLK_d, "right"},
+      {SDLK_UP, "up"},        {SDLK_w, "up"},       {SDLK_DOWN, "down"},   {SDLK_s, "down"},
+      {SDLK_SPACE, "jump"},   {SDLK_LSHIFT, "run"}, {SDLK_RSHIFT, "run"},  {SDLK_ESCAPE, "back"},
+      {SDLK_AC_BACK, "back"}, {SDLK_F11, ""},       {SDLK_q, ""},          {SDLK_RETURN, ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::actionForKey(SDL_GetKeyName(c.key)), c.action) << SDL_GetKeyName(c.key);
+}
+
+struct DesktopDevices : ::testing::Test {
+  engine::VirtualClock clock;
+  std::unique_ptr<engine::Engine> game;
+  DesktopInput input;
+  void SetUp() override {
+    engine::EngineOptions options;
+    options.clock = &clock;
+    game = std::make_unique<engine::Engine>(options);
+  }
+  void send(const SDL_Event& event) {
+    EXPECT_TRUE(input.handleDeviceEvent(game->input(), event));
+    clock.advance(1.0 / 60.0);
+    game->step();
+  }
+  void key(SDL_Keycode sym, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.sym = sym;
+    send(event);
+  }
+  // Events of a controller that was never opened, as a script makes them.
+  void button(SDL_GameControllerButton which, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.which = 4242;
+    event.cbutton.button = static_cast<Uint8>(which);
+    send(event);
+  }
+  void axis(SDL_GameControllerAxis which, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.which = 4242;
+    event.caxis.axis = static_cast<Uint8>(which);
+    event.caxis.value = value;
+    send(event);
+  }
+};
+
+TEST_F(DesktopDevices, KeysAndControllerButtonsPressTheirActions) {
+  engine::Input& in = game->input();
+  key(SDLK_ESCAPE, true);
+  EXPECT_TRUE(in.keyPressed("back"));
+  key(SDLK_ESCAPE, false);
+  EXPECT_FALSE(in.keyHeld("back"));
+  // W and Up both hold "up": it stays held until the last of them is released.
+  key(SDLK_w, true);
+  key(SDLK_UP, true);
+  key(SDLK_w, false);
+  EXPECT_TRUE(in.keyHeld("up"));
+  key(SDLK_UP, false);
+  EXPECT_FALSE(in.keyHeld("up"));
+
+  struct Case {
+    SDL_GameControllerButton button;
+    const char* action;
+  };
+  for (const Case& c :
+       {Case{SDL_CONTROLLER_BUTTON_A, "jump"}, Case{SDL_CONTROLLER_BUTTON_B, "back"},
+        Case{SDL_CONTROLLER_BUTTON_START, "pause"},
+        Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "run"}}) {
+    button(c.button, true);
+    EXPECT_TRUE(in.keyPressed(c.action)) << c.action;
+    button(c.button, false);
+    EXPECT_FALSE(in.keyHeld(c.action)) << c.action;
+  }
+  button(SDL_CONTROLLER_BUTTON_X, true);  // not used by the game
+  EXPECT_FALSE(in.keyHeld("jump") || in.keyHeld("back") || in.keyHeld("pause"));
+}
+
+TEST_F(DesktopDevices, SticksMoveAndLookWithYUp) {
+  engine::Input& in = game->input();
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed away from the player: up
+  EXPECT_FLOAT_EQ(in.stick(engine::Input::Stick::Move).x, 1.0f);
+  EXPECT_FLOAT_EQ(in.stick(engine::Input::Stick::Move).y, 1.0f);
+  EXPECT_EQ(in.stick(engine::Input::Stick::Look), engine::Vec2(0.0f));
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, 16384);
+  EXPECT_NEAR(in.stick(engine::Input::Stick::Look).y, -0.5f, 1e-3f);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  EXPECT_EQ(in.stick(engine::Input::Stick::Move), engine::Vec2(0.0f));
+  axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);  // not used by the game
+  EXPECT_NEAR(in.stick(engine::Input::Stick::Look).y, -0.5f, 1e-3f);
+}
+
+// SDL's virtual joystick stands in for a controller being plugged in and pulled out.
+TEST_F(DesktopDevices, ControllersOpenWhenPluggedInAndLetGoOfTheirButtonsWhenPulledOut) {
+  const int device =
+      SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+  auto pumpAll = [&] {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) input.handleDeviceEvent(game->input(), event);
+  };
+  {
+    DesktopInput started;  // one plugged in before the game starts
+    EXPECT_EQ(started.openControllerCount(), 1u);
+  }
+  pumpAll();
+  pumpAll();  // its arrival, seen once
+  ASSERT_EQ(input.openControllerCount(), 1u);
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_TRUE(game->input().keyHeld("run"));
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  pumpAll();
+  EXPECT_EQ(input.openControllerCount(), 0u);
+  EXPECT_FALSE(game->input().keyHeld("run"));
+  EXPECT_EQ(game->input().stick(engine::Input::Stick::Move), engine::Vec2(0.0f));
+}
+
+TEST_F(DesktopDevices, ControllerArrivalsThatAreNoControllerOpenNothing) {
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERDEVICEADDED;
+  event.cdevice.which = 99;  // no such device
+  send(event);
+  event.type = SDL_CONTROLLERDEVICEREMOVED;
+  send(event);
+  EXPECT_EQ(input.openControllerCount(), 0u);
+  SDL_Event other{};
+  other.type = SDL_MOUSEMOTION;
+  EXPECT_FALSE(input.handleDeviceEvent(game->input(), other));
 }
 
 TEST(IconNames, NamesAndAliasesPickShapes) {

@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 
@@ -42,14 +43,6 @@ void deliver(GameObject* object, bool forDrag, const std::function<void(PointerH
   }
 }
 
-// The control a tap on `object` means: the first Selectable from it upwards, else the first
-// object with any pointer handler.
-GameObject* controlFor(GameObject& object) {
-  for (Transform* t = &object.transform(); t; t = t->parent())
-    if (t->gameObject().getComponent<Selectable>()) return &t->gameObject();
-  return handlerObject(&object, false);
-}
-
 bool canTap(const GameObject& control) {
   if (!control.activeInHierarchy()) return false;
   if (control.getComponent<Selectable>()) return isInteractable(control);
@@ -57,6 +50,12 @@ bool canTap(const GameObject& control) {
 }
 
 }  // namespace
+
+GameObject* controlFor(GameObject& object) {
+  for (Transform* t = &object.transform(); t; t = t->parent())
+    if (t->gameObject().getComponent<Selectable>()) return &t->gameObject();
+  return handlerObject(&object, false);
+}
 
 std::vector<Canvas*> canvasesInDrawOrder(Engine& engine) {
   // The event system's list rather than a search of the whole world, which may be large.
@@ -125,6 +124,16 @@ Graphic* EventSystem::hitInTree(const GameObject& object, const LayoutBox& box,
   return nullptr;
 }
 
+bool EventSystem::reachable(GameObject& object) const {
+  GameObject* control = controlFor(object);
+  if (!control || !canTap(*control)) return false;
+  const Vec2 centre = screenRect(*control).center();
+  const Vec2 screen = engine_.input().screenSize;
+  if (centre.x < 0 || centre.y < 0 || centre.x >= screen.x || centre.y >= screen.y) return false;
+  Graphic* hit = raycast(centre);
+  return hit && controlFor(hit->gameObject()) == control;
+}
+
 GameObject* EventSystem::pressedObject(int pointerId) const {
   auto it = pointers_.find(pointerId);
   return it == pointers_.end() ? nullptr : it->second.pressTarget.get();
@@ -147,6 +156,7 @@ void EventSystem::beginFrame() {
         break;
     }
   }
+  runKeyShortcuts(*this);  // after the taps, which came first
   // A press that began on the UI keeps the pointer the UI's until it is released.
   input.pointerOverUi = pointers_.count(0) > 0 || raycast(input.pointerPosition()) != nullptr;
 }
@@ -251,6 +261,23 @@ void EventSystem::addCanvas(Canvas& canvas) {
 
 void EventSystem::removeCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& ref) { return !ref || ref.get() == &canvas; });
+}
+
+void EventSystem::addShortcut(KeyShortcut& shortcut) {
+  removeShortcut(shortcut);
+  shortcuts_.emplace_back(&shortcut);
+}
+
+void EventSystem::removeShortcut(KeyShortcut& shortcut) {
+  std::erase_if(shortcuts_,
+                [&](const Ref<KeyShortcut>& ref) { return !ref || ref.get() == &shortcut; });
+}
+
+std::vector<KeyShortcut*> EventSystem::shortcuts() const {
+  std::vector<KeyShortcut*> out;
+  for (const Ref<KeyShortcut>& ref : shortcuts_)
+    if (KeyShortcut* shortcut = ref.get()) out.push_back(shortcut);
+  return out;
 }
 
 std::vector<Canvas*> EventSystem::canvases() const {

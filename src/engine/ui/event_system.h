@@ -2,7 +2,8 @@
 // Pointer input for the UI. Each frame, before any component runs, the event system takes
 // the frame's pointer events, hits the UI first (canvases by sortingOrder, then hierarchy
 // order: what draws on top is hit first), delivers down / drag / up / click to PointerHandler
-// components and tells the world, through input().pointerOverUi, to ignore the pointer.
+// components and tells the world, through input().pointerOverUi, to ignore the pointer. Then
+// the keys pressed this frame click the controls that carry a KeyShortcut for them.
 //
 // Hit rules: only active, enabled Graphics with raycastTarget; under a CanvasGroup that
 // blocks raycasts and whose alpha (times the groups above) is above 0. A graphic with a
@@ -20,10 +21,12 @@
 namespace engine::ui {
 
 class Graphic;
+class KeyShortcut;
 
 class EventSystem : public System {
  public:
   explicit EventSystem(Engine& engine);
+  Engine& engine() const { return engine_; }
 
   // Pixels a pressed pointer moves before a drag begins.
   float dragThreshold = 10.0f;
@@ -32,6 +35,9 @@ class EventSystem : public System {
 
   // The top-most graphic that takes the pointer at a screen point; null when none does.
   Graphic* raycast(Vec2 screenPoint) const;
+  // Whether a tap at the centre of `control` would reach it: it is active and interactable,
+  // its centre is on screen, and nothing else that takes the pointer covers that point.
+  bool reachable(GameObject& control) const;
   // The object that got the down of a pointer and has not had its up yet.
   GameObject* pressedObject(int pointerId = 0) const;
 
@@ -44,6 +50,10 @@ class EventSystem : public System {
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
   std::vector<Canvas*> canvases() const;
+  // Active key shortcuts (kept by KeyShortcut itself).
+  void addShortcut(KeyShortcut& shortcut);
+  void removeShortcut(KeyShortcut& shortcut);
+  std::vector<KeyShortcut*> shortcuts() const;
 
  private:
   struct PointerState {
@@ -67,6 +77,7 @@ class EventSystem : public System {
   Engine& engine_;
   std::map<int, PointerState> pointers_;
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ref<KeyShortcut>> shortcuts_;
 };
 
 // Back to front: the order the renderer draws and the reverse of the hit order.
@@ -76,6 +87,9 @@ std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas);
 // The object a pointer down on `hit` presses: the first one from `hit` upwards with a pointer
 // handler; null when none has one.
 GameObject* pointerTargetFor(GameObject* hit);
+// The control a tap on `object` means: the first Selectable from it upwards, else the first
+// object with any pointer handler.
+GameObject* controlFor(GameObject& object);
 
 // Active in hierarchy, with an interactable Button / Slider / Toggle, and every CanvasGroup
 // above allows interaction.

@@ -3,6 +3,7 @@
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -27,6 +28,9 @@ void registerUiWidgets(Registry& registry) {
                                          {"RightToLeft", SliderDirection::RightToLeft},
                                          {"BottomToTop", SliderDirection::BottomToTop},
                                          {"TopToBottom", SliderDirection::TopToBottom}});
+
+  registry.enumeration<ShortcutAction>(
+      "ShortcutAction", {{"back", ShortcutAction::Back}, {"pause", ShortcutAction::Pause}});
 
   registry.asset<Sprite>("Sprite")
       .field("texture", &Sprite::texture)
@@ -95,6 +99,7 @@ void registerUiWidgets(Registry& registry) {
       .field("graphic", &Toggle::graphic)
       .field("onValueChanged", &Toggle::onValueChanged)
       .op("SetIsOn", &Toggle::setIsOn);
+  registry.component<KeyShortcut>("KeyShortcut").field("action", &KeyShortcut::action);
 }
 
 void registerTweenTypes(Registry& registry) {
