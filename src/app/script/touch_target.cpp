@@ -34,64 +34,50 @@ std::string screenText(engine::Vec2 screen) {
          std::to_string(static_cast<int>(screen.y));
 }
 
-bool isInside(const engine::GameObject& inner, const engine::GameObject& outer) {
-  for (const engine::Transform* t = &inner.transform(); t; t = t->parent())
-    if (&t->gameObject() == &outer) return true;
-  return false;
-}
-
-// The canvas group above `object` that stops the pointer, and how; null when none does.
-const engine::GameObject* blockingGroup(const engine::GameObject& object, bool& transparent) {
-  float alpha = 1.0f;
-  const engine::GameObject* fadedBy = nullptr;
-  for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
-    const engine::GameObject& at = t->gameObject();
-    const auto* group = at.getComponent<engine::ui::CanvasGroup>();
-    if (!group || !group->isActiveAndEnabled()) continue;
-    if (!group->blocksRaycasts) {
-      transparent = false;
-      return &at;
-    }
-    alpha *= group->alpha;
-    if (alpha <= 0.0f && !fadedBy) fadedBy = &at;
-    if (group->ignoreParentGroups) break;
-  }
-  transparent = true;
-  return fadedBy;
-}
-
-bool uiTouchPoint(engine::Engine& engine, engine::GameObject& object, engine::Vec2& point,
-                  std::string& why) {
-  point = engine::ui::screenRect(object).center();
+bool uiTouchPoint(engine::Engine& engine, engine::GameObject& object, bool needsControl,
+                  engine::Vec2& point, std::string& why) {
+  using Result = engine::ui::Reach::Result;
+  const engine::ui::Reach reach = engine.system<engine::ui::EventSystem>().reach(object);
+  point = reach.point;
   const engine::Vec2 screen = engine.input().screenSize;
-  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !insideScreen(point, screen)) {
-    why = quoted(object) + " is off screen: its centre " + pixels(point) + " is outside the " +
-          screenText(screen) + " window";
-    return false;
+  const std::string blocker = reach.blocker ? quoted(*reach.blocker) : std::string();
+  switch (reach.result) {
+    case Result::Reachable:
+      return true;
+    case Result::Inactive:
+      why = quoted(object) + " is inactive";
+      return false;
+    case Result::NoControl:
+      // Swipes may start anywhere a finger can land; taps need something that takes them.
+      if (!needsControl) return true;
+      why = quoted(object) + " takes no touch: no control or pointer handler on it or above it";
+      return false;
+    case Result::NotInteractable:
+      why = quoted(*reach.control) + " is not interactable";
+      return false;
+    case Result::OffScreen:
+      why = quoted(object) + " is off screen: its centre " + pixels(point) + " is outside the " +
+            screenText(screen) + " window";
+      return false;
+    case Result::FadedGroup:
+      why = quoted(object) + " is inside the canvas group " + blocker +
+            ", which is fully transparent";
+      return false;
+    case Result::NonBlockingGroup:
+      why = quoted(object) + " is inside the canvas group " + blocker + ", which blocks no pointer";
+      return false;
+    case Result::NothingThere:
+      why = "nothing takes the pointer at " + quoted(object) + "'s centre " + pixels(point) +
+            " (no active graphic there is a raycast target)";
+      return false;
+    case Result::Covered: {
+      engine::GameObject* part = engine::ui::controlFor(*reach.blocker);
+      why = quoted(object) + " is covered at " + pixels(point) + " by " + blocker +
+            (part && part != reach.blocker ? " (part of " + quoted(*part) + ")" : "");
+      return false;
+    }
   }
-  bool transparent = false;
-  if (const engine::GameObject* group = blockingGroup(object, transparent)) {
-    why = quoted(object) + " is inside the canvas group " + quoted(*group) +
-          (transparent ? ", which is fully transparent" : ", which blocks no pointer");
-    return false;
-  }
-  auto& events = engine.system<engine::ui::EventSystem>();
-  engine::ui::Graphic* hit = events.raycast(point);
-  if (!hit) {
-    why = "nothing takes the pointer at " + quoted(object) + "'s centre " + pixels(point) +
-          " (no active graphic there is a raycast target)";
-    return false;
-  }
-  engine::GameObject& hitObject = hit->gameObject();
-  engine::GameObject* pressed = engine::ui::pointerTargetFor(&hitObject);
-  engine::GameObject* wanted = engine::ui::pointerTargetFor(&object);
-  const bool reaches = isInside(hitObject, object) || (wanted && pressed == wanted);
-  if (!reaches) {
-    why = quoted(object) + " is covered at " + pixels(point) + " by " + quoted(hitObject) +
-          (pressed && pressed != &hitObject ? " (part of " + quoted(*pressed) + ")" : "");
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool worldTouchPoint(engine::Engine& engine, engine::GameObject& object, engine::Vec2& point,
@@ -129,25 +115,9 @@ bool touchPoint(engine::Engine& engine, engine::GameObject& object, bool needsCo
     why = quoted(object) + " is inactive";
     return false;
   }
-  const bool isUi = object.getComponent<engine::ui::RectTransform>() != nullptr;
-  if (needsControl && isUi) {
-    engine::GameObject* control = engine::ui::pointerTargetFor(&object);
-    if (!control) {
-      why = quoted(object) + " takes no touch: no control or pointer handler on it or above it";
-      return false;
-    }
-    const bool selectable = control && control->getComponent<engine::ui::Selectable>();
-    if (selectable && !engine::ui::isInteractable(*control)) {
-      why = quoted(*control) + " is not interactable";
-      return false;
-    }
-    if (!selectable && !engine::ui::groupState(object).interactable) {
-      why = quoted(object) + " is inside a canvas group that is not interactable";
-      return false;
-    }
-  }
-  return isUi ? uiTouchPoint(engine, object, point, why)
-              : worldTouchPoint(engine, object, point, why);
+  if (object.getComponent<engine::ui::RectTransform>())
+    return uiTouchPoint(engine, object, needsControl, point, why);
+  return worldTouchPoint(engine, object, point, why);
 }
 
 bool isInteractable(const engine::GameObject& control) {

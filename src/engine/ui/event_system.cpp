@@ -76,8 +76,6 @@ std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas) {
   return out;
 }
 
-GameObject* pointerTargetFor(GameObject* hit) { return handlerObject(hit, false); }
-
 bool isInteractable(const GameObject& object) {
   if (!object.activeInHierarchy()) return false;
   for (Selectable* selectable : object.getComponents<Selectable>())
@@ -124,14 +122,74 @@ Graphic* EventSystem::hitInTree(const GameObject& object, const LayoutBox& box,
   return nullptr;
 }
 
-bool EventSystem::reachable(GameObject& object) const {
-  GameObject* control = controlFor(object);
-  if (!control || !canTap(*control)) return false;
-  const Vec2 centre = screenRect(*control).center();
+namespace {
+
+// The canvas group above `object` that stops the pointer, and how; null when none does.
+GameObject* blockingGroup(GameObject& object, bool& faded) {
+  float alpha = 1.0f;
+  GameObject* fadedBy = nullptr;
+  for (Transform* t = &object.transform(); t; t = t->parent()) {
+    GameObject& at = t->gameObject();
+    const auto* group = at.getComponent<CanvasGroup>();
+    if (!group || !group->isActiveAndEnabled()) continue;
+    if (!group->blocksRaycasts) {
+      faded = false;
+      return &at;
+    }
+    alpha *= group->alpha;
+    if (alpha <= 0.0f && !fadedBy) fadedBy = &at;
+    if (group->ignoreParentGroups) break;
+  }
+  faded = true;
+  return fadedBy;
+}
+
+bool isInside(const GameObject& inner, const GameObject& outer) {
+  for (const Transform* t = &inner.transform(); t; t = t->parent())
+    if (&t->gameObject() == &outer) return true;
+  return false;
+}
+
+}  // namespace
+
+Reach EventSystem::reach(GameObject& object) const {
+  using Result = Reach::Result;
+  Reach out;
+  if (!object.activeInHierarchy()) {
+    out.result = Result::Inactive;
+    return out;
+  }
+  out.control = controlFor(object);
+  if (!out.control) {
+    out.result = Result::NoControl;
+    return out;
+  }
+  if (!canTap(*out.control)) {
+    out.result = Result::NotInteractable;
+    return out;
+  }
+  out.point = screenRect(object).center();
   const Vec2 screen = engine_.input().screenSize;
-  if (centre.x < 0 || centre.y < 0 || centre.x >= screen.x || centre.y >= screen.y) return false;
-  Graphic* hit = raycast(centre);
-  return hit && controlFor(hit->gameObject()) == control;
+  if (!(out.point.x >= 0 && out.point.y >= 0 && out.point.x < screen.x && out.point.y < screen.y)) {
+    out.result = Result::OffScreen;
+    return out;
+  }
+  bool faded = false;
+  if ((out.blocker = blockingGroup(object, faded))) {
+    out.result = faded ? Result::FadedGroup : Result::NonBlockingGroup;
+    return out;
+  }
+  Graphic* hit = raycast(out.point);
+  if (!hit) {
+    out.result = Result::NothingThere;
+    return out;
+  }
+  GameObject& hitObject = hit->gameObject();
+  if (!isInside(hitObject, object) && controlFor(hitObject) != out.control) {
+    out.result = Result::Covered;
+    out.blocker = &hitObject;
+  }
+  return out;
 }
 
 GameObject* EventSystem::pressedObject(int pointerId) const {

@@ -23,6 +23,25 @@ namespace engine::ui {
 class Graphic;
 class KeyShortcut;
 
+// What stands between a finger and a control.
+struct Reach {
+  enum class Result {
+    Reachable,
+    Inactive,
+    NoControl,        // no control or pointer handler on the object or above it
+    NotInteractable,  // the control, or a canvas group above it
+    OffScreen,
+    FadedGroup,        // a canvas group above is fully transparent (`blocker`)
+    NonBlockingGroup,  // a canvas group above blocks no pointer (`blocker`)
+    NothingThere,      // no graphic at the point takes the pointer
+    Covered,           // `blocker` takes the pointer at the point
+  };
+  Result result = Result::Reachable;
+  Vec2 point{0.0f};               // the object's centre on screen
+  GameObject* control = nullptr;  // what a touch of the object presses
+  GameObject* blocker = nullptr;
+};
+
 class EventSystem : public System {
  public:
   explicit EventSystem(Engine& engine);
@@ -35,9 +54,12 @@ class EventSystem : public System {
 
   // The top-most graphic that takes the pointer at a screen point; null when none does.
   Graphic* raycast(Vec2 screenPoint) const;
-  // Whether a tap at the centre of `control` would reach it: it is active and interactable,
-  // its centre is on screen, and nothing else that takes the pointer covers that point.
-  bool reachable(GameObject& control) const;
+  // Whether a tap at the centre of `object` would reach its control, and if not, why: the one
+  // check behind keyboard shortcuts and scripted taps, so neither presses what a finger can't.
+  Reach reach(GameObject& object) const;
+  bool reachable(GameObject& object) const {
+    return reach(object).result == Reach::Result::Reachable;
+  }
   // The object that got the down of a pointer and has not had its up yet.
   GameObject* pressedObject(int pointerId = 0) const;
 
