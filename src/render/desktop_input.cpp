@@ -120,14 +120,9 @@ bool DesktopInput::handleDeviceEvent(engine::Input& input, const SDL_Event& even
 
 bool DesktopInput::pump(engine::Engine& engine, Window& window) {
   const PixelSize drawable = window.drawableSize();
-  const PixelSize logical = window.windowSize();
   // Mouse positions come in window units; the renderer and the UI work in drawable pixels.
-  const float sx = logical.width > 0
-                       ? static_cast<float>(drawable.width) / static_cast<float>(logical.width)
-                       : 1.0f;
-  const float sy = logical.height > 0
-                       ? static_cast<float>(drawable.height) / static_cast<float>(logical.height)
-                       : 1.0f;
+  const engine::Vec2 scale = window.pixelsPerWindowUnit();
+  const float sx = scale.x, sy = scale.y;
   engine.input().screenSize = {static_cast<float>(drawable.width),
                                static_cast<float>(drawable.height)};
   using Type = engine::PointerEvent::Type;

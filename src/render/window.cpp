@@ -120,3 +120,16 @@ std::string Window::rendererName() const {
 }
 
 }  // namespace render
+
+namespace render {
+
+engine::Vec2 Window::pixelsPerWindowUnit() const {
+  const PixelSize drawable = drawableSize();
+  const PixelSize logical = windowSize();
+  auto ratio = [](int pixels, int units) {
+    return units > 0 ? static_cast<float>(pixels) / static_cast<float>(units) : 1.0f;
+  };
+  return {ratio(drawable.width, logical.width), ratio(drawable.height, logical.height)};
+}
+
+}  // namespace render

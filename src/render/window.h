@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace render {
 
 struct WindowOptions {
@@ -33,6 +35,8 @@ class Window {
 
   PixelSize drawableSize() const;  // pixels the renderer draws
   PixelSize windowSize() const;    // the size mouse positions refer to
+  // Drawable pixels per window unit on each axis (2 on a high-density screen, else 1).
+  engine::Vec2 pixelsPerWindowUnit() const;
   void swap();
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }

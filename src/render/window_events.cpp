@@ -31,14 +31,8 @@ Sint16 axisValue(float value) {
 }  // namespace
 
 void pushMouse(Window& window, MouseAction action, engine::Vec2 drawablePixels) {
-  const PixelSize drawable = window.drawableSize();
-  const PixelSize logical = window.windowSize();
-  const float sx = drawable.width > 0
-                       ? static_cast<float>(logical.width) / static_cast<float>(drawable.width)
-                       : 1;
-  const float sy = drawable.height > 0
-                       ? static_cast<float>(logical.height) / static_cast<float>(drawable.height)
-                       : 1;
+  const engine::Vec2 scale = window.pixelsPerWindowUnit();
+  const float sx = 1.0f / scale.x, sy = 1.0f / scale.y;
   const int x = static_cast<int>(std::lround(drawablePixels.x * sx));
   const int y = static_cast<int>(std::lround(drawablePixels.y * sy));
   SDL_Event event{};
