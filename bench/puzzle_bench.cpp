@@ -64,7 +64,7 @@ int mostCrowdedLevel(const puzzle::LevelDatabase& database) {
 // Sends every standing animal along its axis, alternating the way, so the board keeps walking.
 void keepWalking(int frame) {
   int i = 0;
-  for (auto& ref : puzzle::LevelObjectsSpawner::movables) {
+  for (auto& ref : puzzle::LevelObjectsSpawner::state().movables) {
     puzzle::MovableController* animal = ref.get();
     ++i;
     if (!animal || animal->isMoving || animal->isCollisionMovement) continue;
@@ -77,7 +77,7 @@ void keepWalking(int frame) {
 void BM_PuzzleFrameCrowdedBoardWalking(benchmark::State& state) {
   PuzzleScene scene;
   const int level = mostCrowdedLevel(*puzzle::GameController::Database());
-  puzzle::GameController::StartStage = false;
+  puzzle::GameController::state().StartStage = false;
   puzzle::GameController::StartLevel(level, false);
   scene.play(0.2);
   std::vector<double> samples;
@@ -86,7 +86,7 @@ void BM_PuzzleFrameCrowdedBoardWalking(benchmark::State& state) {
     state.PauseTiming();
     if (puzzle::LevelObjectsSpawner::MovablesCount() <
         static_cast<int>(puzzle::LevelController::CurrentLevel()->movableObjects.size()) / 2) {
-      puzzle::GameController::WinStage = false;
+      puzzle::GameController::state().WinStage = false;
       puzzle::GameController::StartLevel(level, false);  // the board refills
     }
     keepWalking(frame++);
@@ -103,7 +103,7 @@ BENCHMARK(BM_PuzzleFrameCrowdedBoardWalking)->Iterations(3000)->Unit(benchmark::
 
 void BM_PuzzleFrameCoinRain(benchmark::State& state) {
   PuzzleScene scene;
-  puzzle::GameController::StartStage = false;
+  puzzle::GameController::state().StartStage = false;
   puzzle::GameController::StartLevel(mostCrowdedLevel(*puzzle::GameController::Database()), false);
   puzzle::LevelObjectsSpawner::DisableMovables();
   scene.play(0.2);

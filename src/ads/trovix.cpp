@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/registry/type_builder.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 
 namespace ads {
@@ -14,33 +15,22 @@ constexpr const char* kNotInitialized =
     "!!!!SDK is not Initialized. Make sure you have called init funtion.!!!";
 }
 
-engine::Ref<Trovix>& Trovix::registered() {
-  static engine::Ref<Trovix> instance;
-  return instance;
-}
-
 Trovix* Trovix::Instance() {
-  engine::Ref<Trovix>& slot = registered();
-  if (Trovix* live = slot.get(); live && !live->isDestroyQueued()) return live;
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) return nullptr;
-  Trovix* found = engine->findFirst<Trovix>();
-  if (!found) return nullptr;
-  slot = found;
-  engine->dontDestroyOnLoad(&found->gameObject());
+  using Slot = engine::Singleton<Trovix>;
+  Trovix* registered = Slot::get();
+  Trovix* found = Slot::find();
+  if (found && found != registered) found->engine().dontDestroyOnLoad(&found->gameObject());
   return found;
 }
 
 void Trovix::onCreated() {
-  if (!registered()) registered() = this;
+  engine::Singleton<Trovix>::claim(*this);
   engine().dontDestroyOnLoad(&gameObject());
   lastAdShownTime = engine().clock().utcMillis();
   currentActiveSceneName = SplashSceneName;
 }
 
-void Trovix::onDestroyed() {
-  if (registered().get() == this) registered() = nullptr;
-}
+void Trovix::onDestroyed() { engine::Singleton<Trovix>::clear(*this); }
 
 void Trovix::initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
                         bool /*isDefaultBannerAdaptive*/) {

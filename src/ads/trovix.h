@@ -222,7 +222,6 @@ class Trovix : public engine::Component {
   void onDestroyed() override;
 
  private:
-  static engine::Ref<Trovix>& registered();
   engine::RoutineHandle openAdsRelease_;
 };
 

@@ -14,7 +14,26 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// The engines alive, oldest first. A list rather than one pointer, so destroying engines in any
+// order never leaves current() on a freed one.
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
+// The engine running game code now (a frame, a load, its teardown), whichever is newest: game
+// code that reaches its state through current() then finds its own engine's.
+Engine* g_running = nullptr;
+
+class RunningScope {
+ public:
+  explicit RunningScope(Engine* engine) : previous_(g_running) { g_running = engine; }
+  ~RunningScope() { g_running = previous_; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  Engine* previous_;
+};
 
 // Depth-first, parents before children.
 void collectTree(GameObject& root, std::vector<GameObject*>& out) {
@@ -23,7 +42,11 @@ void collectTree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+  if (g_running) return g_running;
+  const auto& live = liveEngines();
+  return live.empty() ? nullptr : live.back();
+}
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), random_(options_.seed), routines_(time_) {
@@ -44,22 +67,27 @@ Engine::Engine(EngineOptions options)
   persistent->handle = nextSceneHandle_++;
   scenes_.push_back(std::move(persistent));
   for (const auto& fault : assets_.load(options_.scenesFolder + "/assets")) logError(fault);
-  previous_ = g_current;
-  g_current = this;
+  liveEngines().push_back(this);
 }
 
 Engine::~Engine() {
-  shutdown();
+  {
+    RunningScope running(this);
+    shutdown();
+    slots_.clear();  // the game's state goes while its engine is still whole
+  }
   // Systems may hold objects' bodies; they go before the objects.
   objects_.clear();
   systemOrder_.clear();
   systems_.clear();
-  if (g_current == this) g_current = previous_;
+  std::erase(liveEngines(), this);
+  if (g_running == this) g_running = nullptr;
 }
 
 void Engine::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  RunningScope running(this);
   std::vector<GameObject*> roots;
   for (auto& scene : scenes_)
     for (GameObject* root : scene->roots_) roots.push_back(root);
@@ -71,6 +99,7 @@ void Engine::shutdown() {
 // ---------------------------------------------------------------- frame
 
 void Engine::step() {
+  RunningScope running(this);
   inFrame_ = true;
   const double now = clock_->realSeconds();
   const double realDelta = std::max(0.0, now - lastRealSeconds_);
@@ -167,6 +196,7 @@ void Engine::endFrame() {
 
 void Engine::setFocus(bool hasFocus) {
   if (focus_ == hasFocus) return;
+  RunningScope running(this);
   focus_ = hasFocus;
   if (!hasFocus) store_->Flush();
   for (size_t i = 0; i < updatables_.size(); ++i) {
@@ -486,6 +516,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneInBackground(const std::string& name
 }
 
 bool Engine::loadSceneNow(const std::string& name, LoadMode mode) {
+  RunningScope running(this);
   const bool ok = performLoad(name, mode);
   flushDestroyed();
   return ok;
@@ -550,14 +581,14 @@ bool Engine::performLoad(const std::string& name, LoadMode mode) {
   for (GameObject* root : roots)
     if (root->live_) refreshActivation(*root);
   store_->Flush();
-  const auto listeners = sceneLoadedListeners_;
-  for (auto& [id, listener] : listeners) listener(loaded, mode);
+  sceneLoadedListeners_.call(loaded, mode);
   return true;
 }
 
 void Engine::unloadScene(const std::string& name) {
   Scene* scene = findScene(name);
   if (!scene || scene->persistent) return;
+  RunningScope running(this);
   std::vector<GameObject*> roots = scene->roots_;
   for (GameObject* root : roots) tearDown(*root);
   deleteObjects(roots);
@@ -583,13 +614,10 @@ std::vector<Scene*> Engine::loadedScenes() {
 }
 
 int Engine::addSceneLoadedListener(std::function<void(Scene&, LoadMode)> listener) {
-  sceneLoadedListeners_.emplace_back(nextListener_, std::move(listener));
-  return nextListener_++;
+  return sceneLoadedListeners_.add(std::move(listener));
 }
 
-void Engine::removeSceneLoadedListener(int id) {
-  std::erase_if(sceneLoadedListeners_, [id](const auto& entry) { return entry.first == id; });
-}
+void Engine::removeSceneLoadedListener(int id) { sceneLoadedListeners_.remove(id); }
 
 std::vector<std::string> Engine::validateScene(const std::string& name) {
   nlohmann::json document;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/listener_list.h"
 #include "engine/core/random.h"
+#include "engine/core/slot_table.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/object/component.h"
@@ -64,7 +66,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of the running game (the last one constructed and not yet destroyed).
+  // The engine of the running game: the one running a frame, a scene load or its own teardown
+  // now, else the newest one still alive; null when none is.
   static Engine* current();
 
   Clock& clock() { return *clock_; }
@@ -76,6 +79,11 @@ class Engine {
   RoutineScheduler& routines() { return routines_; }
   AssetCatalog& assets() { return assets_; }
   ObjectPools& pools() { return *pools_; }
+  // The game's state kept by this engine: one T, made on first use (engine/singleton.h).
+  template <class T>
+  T& slot() {
+    return slots_.get<T>();
+  }
   const std::string& scenesFolder() const { return options_.scenesFolder; }
 
   // Frames. `step` reads the clock for the frame's real delta.
@@ -205,8 +213,7 @@ class Engine {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<PendingLoad> pendingLoads_;
-  std::vector<std::pair<int, std::function<void(Scene&, LoadMode)>>> sceneLoadedListeners_;
-  int nextListener_ = 1;
+  ListenerList<void(Scene&, LoadMode)> sceneLoadedListeners_;
   std::unordered_map<std::string, std::unique_ptr<ObjectTemplate>> templates_;
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
@@ -216,7 +223,7 @@ class Engine {
   bool quitRequested_ = false;
   bool shutDown_ = false;
   bool inFrame_ = false;
-  Engine* previous_ = nullptr;
+  SlotTable slots_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/object/game_object.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "progress/accessory_category.h"
 
@@ -44,28 +45,11 @@ void paint(engine::MeshRenderer* mesh, const std::vector<engine::Material*>& pal
 
 }  // namespace
 
-engine::Ref<CatSkinManager>& CatSkinManager::registered() {
-  static engine::Ref<CatSkinManager> live;
-  return live;
-}
-
 CatSkinManager* CatSkinManager::instance() {
-  auto& live = registered();
-  if (CatSkinManager* current = live.get(); current && !current->isDestroyQueued()) return current;
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) return nullptr;
-  CatSkinManager* found = engine->findFirst<CatSkinManager>();
-  if (!found) {
-    found = engine->createObject("CatSkinManager")->addComponent<CatSkinManager>();
-  }
-  live = found;
-  return found;
+  return engine::Singleton<CatSkinManager>::findOrCreate("CatSkinManager");
 }
 
-void CatSkinManager::onCreated() {
-  auto& live = registered();
-  if (!live || live->isDestroyQueued()) live = this;
-}
+void CatSkinManager::onCreated() { engine::Singleton<CatSkinManager>::claim(*this); }
 
 void CatSkinManager::onActive() { Set_Accessories(); }
 

@@ -53,9 +53,6 @@ class CatSkinManager : public engine::Component {
 
   void onCreated() override;
   void onActive() override;
-
- private:
-  static engine::Ref<CatSkinManager>& registered();
 };
 
 }  // namespace progress

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/registry/registry.h"
 #include "engine/scene/scene_event.h"
+#include "engine/singleton.h"
 #include "progress/menu_support.h"
 
 namespace progress {
@@ -11,20 +12,11 @@ namespace {
 constexpr double kLeaveDelay = 1.0;
 }
 
-engine::Ref<Confirm_Selection>& Confirm_Selection::registered() {
-  static engine::Ref<Confirm_Selection> live;
-  return live;
-}
-
 Confirm_Selection* Confirm_Selection::_instance() {
-  auto& live = registered();
-  if (!live) {
-    if (auto* engine = engine::Engine::current()) live = engine->findFirst<Confirm_Selection>();
-  }
-  return live.get();
+  return engine::Singleton<Confirm_Selection>::find();
 }
 
-void Confirm_Selection::onCreated() { registered() = this; }
+void Confirm_Selection::onCreated() { engine::Singleton<Confirm_Selection>::set(*this); }
 
 void Confirm_Selection::LoadScene(std::string scene) {
   startRoutine(LoadSceneAfterDelay(std::move(scene)));

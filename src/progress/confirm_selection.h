@@ -30,7 +30,6 @@ class Confirm_Selection : public engine::Component {
 
  private:
   engine::Routine LoadSceneAfterDelay(std::string scene);
-  static engine::Ref<Confirm_Selection>& registered();
 };
 
 }  // namespace progress

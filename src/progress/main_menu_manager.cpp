@@ -3,6 +3,7 @@
 #include "ads/trovix.h"
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/graphic.h"
 #include "progress/game_constants.h"
@@ -16,20 +17,9 @@ constexpr int kRewardedOfferCoins = 100;
 constexpr float kMenuMusicVolume = 0.25f;
 }  // namespace
 
-engine::Ref<MainMenuManager>& MainMenuManager::registered() {
-  static engine::Ref<MainMenuManager> live;
-  return live;
-}
+MainMenuManager* MainMenuManager::instance() { return engine::Singleton<MainMenuManager>::find(); }
 
-MainMenuManager* MainMenuManager::instance() {
-  auto& live = registered();
-  if (!live) {
-    if (auto* engine = engine::Engine::current()) live = engine->findFirst<MainMenuManager>();
-  }
-  return live.get();
-}
-
-void MainMenuManager::onCreated() { registered() = this; }
+void MainMenuManager::onCreated() { engine::Singleton<MainMenuManager>::set(*this); }
 
 void MainMenuManager::onActive() {
   ads::withTrovix([](ads::Trovix& trovix) {

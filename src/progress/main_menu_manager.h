@@ -45,9 +45,6 @@ class MainMenuManager : public engine::Component {
   void onCreated() override;
   void onActive() override;
   void onFirstFrame() override;
-
- private:
-  static engine::Ref<MainMenuManager>& registered();
 };
 
 }  // namespace progress

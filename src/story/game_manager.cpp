@@ -22,11 +22,6 @@ constexpr double kSessionSettleSeconds = 1.0;
 constexpr double kTeleportSeconds = 0.5;
 constexpr int kDoubleCoinsReward = 200;
 
-engine::Ref<GameManager>& registered() {
-  static engine::Ref<GameManager> live;
-  return live;
-}
-
 std::string describe(const engine::Vec3& v) {
   char text[96];
   std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
@@ -34,13 +29,13 @@ std::string describe(const engine::Vec3& v) {
 }
 }  // namespace
 
-GameManager* GameManager::Instance() { return sessionInstance(registered(), "GameManager"); }
+GameManager* GameManager::Instance() { return sessionInstance<GameManager>("GameManager"); }
 
 engine::GameObject* GameManager::playerObject() const {
   return player ? &player->gameObject() : nullptr;
 }
 
-void GameManager::onCreated() { duplicate_ = !claimSessionInstance(registered(), *this); }
+void GameManager::onCreated() { duplicate_ = !claimSessionInstance(*this); }
 
 void GameManager::onFirstFrame() {
   if (duplicate_) {

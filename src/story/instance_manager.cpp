@@ -5,18 +5,11 @@
 
 namespace Mowl {
 
-namespace {
-engine::Ref<InstanceManager>& registered() {
-  static engine::Ref<InstanceManager> live;
-  return live;
-}
-}  // namespace
-
 InstanceManager* InstanceManager::Instance() {
-  return sessionInstance(registered(), "InstanceManager");
+  return sessionInstance<InstanceManager>("InstanceManager");
 }
 
-void InstanceManager::onCreated() { duplicate_ = !claimSessionInstance(registered(), *this); }
+void InstanceManager::onCreated() { duplicate_ = !claimSessionInstance(*this); }
 
 void InstanceManager::onFirstFrame() {
   if (duplicate_) engine().destroy(&gameObject());

@@ -17,11 +17,6 @@ namespace {
 constexpr int kCompletionCoins = 100;  // whatever the level's `reward` shows
 constexpr double kRateUsDelay = 7.3;
 
-engine::Ref<LevelManager>& registered() {
-  static engine::Ref<LevelManager> live;
-  return live;
-}
-
 void hideBigBanner() {
   ads::withTrovix([](ads::Trovix& trovix) { trovix.hideBigBanner(); });
 }
@@ -31,11 +26,11 @@ void logEvent(const std::string& name) {
 }
 }  // namespace
 
-LevelManager* LevelManager::Instance() { return sessionInstance(registered(), "LevelManager"); }
+LevelManager* LevelManager::Instance() { return sessionInstance<LevelManager>("LevelManager"); }
 
 void LevelManager::onCreated() {
   DeactivateAllLevels();
-  duplicate_ = !claimSessionInstance(registered(), *this);
+  duplicate_ = !claimSessionInstance(*this);
 }
 
 void LevelManager::onFirstFrame() {

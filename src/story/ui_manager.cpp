@@ -16,11 +16,6 @@ namespace {
 constexpr int kRandomLevels = 10;  // random replays draw from levels 0..9
 constexpr int kLevelsPerCatReward = 2;
 
-engine::Ref<UI_Manager>& registered() {
-  static engine::Ref<UI_Manager> live;
-  return live;
-}
-
 void setActive(engine::GameObject* object, bool active) {
   if (object) object->setActive(active);
 }
@@ -30,9 +25,9 @@ void hideBigBanner() {
 }
 }  // namespace
 
-UI_Manager* UI_Manager::Instance() { return sessionInstance(registered(), "UI_Manager"); }
+UI_Manager* UI_Manager::Instance() { return sessionInstance<UI_Manager>("UI_Manager"); }
 
-void UI_Manager::onCreated() { duplicate_ = !claimSessionInstance(registered(), *this); }
+void UI_Manager::onCreated() { duplicate_ = !claimSessionInstance(*this); }
 
 void UI_Manager::onFirstFrame() {
   if (duplicate_) engine().destroy(&gameObject());

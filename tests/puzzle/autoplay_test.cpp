@@ -17,7 +17,7 @@ bool offBoard(const engine::Vec3& p, Int2 size, float margin) {
 
 // Every animal is standing still, or on its exit route clear of the board.
 bool settled(const Level& level) {
-  for (const auto& ref : LevelObjectsSpawner::movables) {
+  for (const auto& ref : LevelObjectsSpawner::state().movables) {
     const MovableController* a = ref.get();
     if (!a) continue;
     if (a->IsFinishing) {
@@ -49,7 +49,7 @@ std::vector<ObstacleController*> gatesOnPath(const Level& level, const BoardMode
       break;
   }
   std::vector<ObstacleController*> gates;
-  for (const auto& ref : LevelObjectsSpawner::obstacles) {
+  for (const auto& ref : LevelObjectsSpawner::state().obstacles) {
     ObstacleController* obstacle = ref.get();
     if (!obstacle || !obstacle->isMoving || !obstacle->Data) continue;
     const Obstacle* kind = obstacle->Data->element;
@@ -105,7 +105,7 @@ TEST(Autoplay, EveryLevelIsWonAlongItsSolutionAndPaysTheWinCoins) {
             << "it never reached a road";
       }
     }
-    ASSERT_TRUE(game.waitFor([] { return GameController::WinStage; }, 40)) << "no win";
+    ASSERT_TRUE(game.waitFor([] { return GameController::state().WinStage; }, 40)) << "no win";
     EXPECT_EQ(PuzzleGame::coins() - coinsBefore, expected);
     game.play(2.0);
     GameController::CalculateNextLevel(true);

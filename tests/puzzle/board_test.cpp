@@ -41,19 +41,19 @@ TEST(Board, ATwentyCoinWinCreditsAtOnceAndTheRewardedRainBringsEightyMore) {
     PuzzleGame::move(i, i % 2 ? BoardDirection::MinusZ : BoardDirection::PlusZ);
     game.play(0.5);
   }
-  ASSERT_TRUE(game.waitFor([] { return GameController::WinStage; }, 20));
+  ASSERT_TRUE(game.waitFor([] { return GameController::state().WinStage; }, 20));
   EnvironmentController* environment = PuzzleGame::environment();
   EXPECT_EQ(environment->winAmountOfCoins, 20);
   EXPECT_EQ(PuzzleGame::coins(), 5 + 20) << "credited at once";
   EXPECT_EQ(hudCoins(), "20") << "the \"+10\" is replaced in the same call";
   EXPECT_EQ(environment->collectedAmount, 10);
-  EXPECT_FALSE(UITouchHandler::Enabled);
+  EXPECT_FALSE(UITouchHandler::state().Enabled);
   EXPECT_TRUE(environment->winPanel()->winCanvas->activeSelf());
   EXPECT_TRUE(UIController::instance()->isFading()) << "the level-complete screen follows a fade";
 
   game.play(1.0);
   environment->OnRewardedGiven(true);
-  EXPECT_EQ(GameController::TurnsAfterRewardVideo, 0);
+  EXPECT_EQ(GameController::state().TurnsAfterRewardVideo, 0);
   EXPECT_EQ(environment->winAmountOfCoins, 100);
   EXPECT_TRUE(environment->additionalCoinsAnimation);
   EXPECT_EQ(activeCoins(game.engine()), 80) << "4 x 20 coins rain";
@@ -83,7 +83,7 @@ TEST(Board, ATwentyCoinWinCreditsAtOnceAndTheRewardedRainBringsEightyMore) {
   EXPECT_GT(bounces, 0);
   EXPECT_EQ(hudCoins(), "+90");
   EXPECT_EQ(PuzzleGame::coins(), 25) << "the larger amount is credited when the player goes on";
-  EXPECT_TRUE(GameController::WinStage) << "90 is not 100: no automatic next level";
+  EXPECT_TRUE(GameController::state().WinStage) << "90 is not 100: no automatic next level";
 }
 
 TEST(Board, ACoinIsCollectedOnlyAfterTouchingTheFloorAndWithinTwoPointSevenSeconds) {
@@ -168,10 +168,10 @@ TEST(Board, TheStartTitleIsSizedByTheSmallerSideOfTheBoard) {
   auto* text = panel->tapToPlayText->gameObject().getComponent<engine::ui::RectTransform>();
   EXPECT_EQ(text->sizeDelta, engine::Vec2(500, 100));
   EXPECT_EQ(panel->tapToPlayText->fontSize, 63.0f) << "(100 / 200) x 126";
-  EXPECT_FALSE(UITouchHandler::Enabled);
+  EXPECT_FALSE(UITouchHandler::state().Enabled);
   game.play(1.5 + 0.6);  // the camera's intro, then the title fades in
   EXPECT_TRUE(panel->shown());
-  EXPECT_TRUE(UITouchHandler::Enabled) << "input comes on with the title";
+  EXPECT_TRUE(UITouchHandler::state().Enabled) << "input comes on with the title";
   EXPECT_NEAR(panel->titleImage->color.a, 1.0f, 1e-3);
 }
 

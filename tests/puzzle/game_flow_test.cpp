@@ -47,9 +47,9 @@ TEST(GameFlow, TheStoredLevelStartsBehindTheTitleAndTheFirstTapBringsTheAnimals)
   PuzzleGame game(atLevel(2));
   ASSERT_TRUE(game.booted());
   game.frame();
-  EXPECT_TRUE(GameController::StartStage);
-  EXPECT_FALSE(GameController::WinStage);
-  EXPECT_EQ(GameController::TurnsAfterRewardVideo, 5);
+  EXPECT_TRUE(GameController::state().StartStage);
+  EXPECT_FALSE(GameController::state().WinStage);
+  EXPECT_EQ(GameController::state().TurnsAfterRewardVideo, 5);
   EXPECT_EQ(LevelController::CurrentLevel(), GameController::Database()->GetLevel(2));
   EXPECT_TRUE(LevelObjectsSpawner::IsMovablesEmpty()) << "nothing comes in before the tap";
   EXPECT_EQ(PuzzleGame::environment()->blendCoef(), 1.0f) << "a clear board under the title";
@@ -62,13 +62,13 @@ TEST(GameFlow, TheStoredLevelStartsBehindTheTitleAndTheFirstTapBringsTheAnimals)
   game.play(2.0);
   EXPECT_TRUE(PuzzleGame::environment()->startPanel()->shown());
   GameController::StartGame();
-  EXPECT_FALSE(GameController::StartStage);
+  EXPECT_FALSE(GameController::state().StartStage);
   const auto& level = *LevelController::CurrentLevel();
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), static_cast<int>(level.movableObjects.size()));
   game.play(1.2);
   EXPECT_EQ(PuzzleGame::environment()->blendCoef(), 0.0f) << "the parking pattern blends in";
   EXPECT_FALSE(PuzzleGame::environment()->startPanel()->shown()) << "the title faded";
-  for (const auto& animal : LevelObjectsSpawner::movables)
+  for (const auto& animal : LevelObjectsSpawner::state().movables)
     EXPECT_NEAR(animal->transform().localScale.x, 1.0f, 1e-4) << "bounced in";
   const engine::Vec3 camera = CameraController::Position();
   EXPECT_NEAR(camera.x, 12, 1e-3);
@@ -151,18 +151,18 @@ TEST(GameFlow, TheTemplateAdInterfaceNeitherShowsNorContinues) {
   PuzzleGame game;
   ASSERT_TRUE(game.booted());
   game.startPlaying();
-  const int requests = AdsManager::interstitialRequests;
+  const int requests = AdsManager::state().interstitialRequests;
   GameController::NextLevel(true);
   game.play(1.0);
-  EXPECT_EQ(AdsManager::interstitialRequests, requests + 1);
+  EXPECT_EQ(AdsManager::state().interstitialRequests, requests + 1);
   EXPECT_EQ(GameController::CurrentLevelId(), 0) << "the continuation never runs";
 
   engine::Log::instance().clear();
-  GameController::TurnsAfterRewardVideo = 4;
+  GameController::state().TurnsAfterRewardVideo = 4;
   EXPECT_FALSE(AdsManager::InterstitialConditionsMet());
   EXPECT_TRUE(engine::Log::instance().contains(
       "[AdsManager]: Custom condition - TurnsAfterRewardVideo <= 4"));
-  GameController::TurnsAfterRewardVideo = 5;
+  GameController::state().TurnsAfterRewardVideo = 5;
   EXPECT_TRUE(AdsManager::InterstitialConditionsMet());
 }
 
@@ -201,7 +201,7 @@ TEST(GameFlow, AnAnimalSkinChosenDuringPlayRemakesTheAnimalsAtTheirStartCells) {
   EXPECT_EQ(PrefsSettings::GetInt(Key::CarSkinID), 1);
   EXPECT_EQ(GameController::CharacterSkinProduct(), candy);
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 2);
-  for (const auto& animal : LevelObjectsSpawner::movables)
+  for (const auto& animal : LevelObjectsSpawner::state().movables)
     EXPECT_EQ(animal->gameObject().name, "AnimalPigCandy");
   expectAtStartCells(level);
   game.play(0.5);
@@ -213,7 +213,7 @@ TEST(GameFlow, AnAnimalSkinChosenUnderTheStartTitleOnlyRebuildsThePools) {
   PuzzleGame game({}, scenes.path());
   ASSERT_TRUE(game.booted());
   game.play(1.0);
-  ASSERT_TRUE(GameController::StartStage);
+  ASSERT_TRUE(GameController::state().StartStage);
   auto* candy = game.engine().assets().find<CarSkinProduct>("AnimalSkinCandy");
   GameController::SetCarSkin(candy);
   EXPECT_TRUE(LevelObjectsSpawner::IsMovablesEmpty());
@@ -237,8 +237,8 @@ TEST(GameFlow, ABoardSkinChosenDuringPlayReplacesTheEnvironmentAndTheObstacles) 
   ASSERT_NE(fresh, old);
   EXPECT_EQ(fresh->gameObject().name, "BoardSnowy");
   EXPECT_EQ(fresh->blendCoef(), 0.0f) << "laid out for the level being played";
-  ASSERT_EQ(LevelObjectsSpawner::obstacles.size(), 1u);
-  EXPECT_EQ(LevelObjectsSpawner::obstacles[0]->gameObject().name, "BoardTreeSnowy");
+  ASSERT_EQ(LevelObjectsSpawner::state().obstacles.size(), 1u);
+  EXPECT_EQ(LevelObjectsSpawner::state().obstacles[0]->gameObject().name, "BoardTreeSnowy");
   game.play(0.2);
   EXPECT_EQ(game.engine().findAll<EnvironmentController>().size(), 1u);
 }
@@ -258,7 +258,7 @@ TEST(GameFlow, ABoardSkinChosenUnderTheTitleTakesOverTheOldBoardsState) {
   EXPECT_EQ(fresh->tiling(), engine::Vec2(4, 5));
   EXPECT_TRUE(fresh->startPanel()->shown()) << "the title carries over";
   EXPECT_TRUE(engine::Log::instance().contains("Inilization...."));
-  EXPECT_TRUE(LevelObjectsSpawner::obstacles.empty()) << "nothing spawns under the title";
+  EXPECT_TRUE(LevelObjectsSpawner::state().obstacles.empty()) << "nothing spawns under the title";
 }
 
 TEST(GameFlow, ASkippedLevelIsWonAtOnce) {
@@ -267,11 +267,11 @@ TEST(GameFlow, ASkippedLevelIsWonAtOnce) {
   ASSERT_TRUE(game.booted());
   game.startPlaying();
   GameController::SkipLevel();
-  EXPECT_TRUE(GameController::WinStage);
+  EXPECT_TRUE(GameController::state().WinStage);
   EXPECT_EQ(PuzzleGame::coins(), 3 + 14);
   game.play(1.5);
   EXPECT_TRUE(LevelObjectsSpawner::IsMovablesEmpty()) << "the animals bounce away";
-  EXPECT_TRUE(LevelObjectsSpawner::obstacles.empty());
+  EXPECT_TRUE(LevelObjectsSpawner::state().obstacles.empty());
   EXPECT_EQ(game.engine().pools().activeCount("Movable_1x2"), 0);
   EXPECT_EQ(PuzzleGame::environment()->blendCoef(), 1.0f) << "the pattern blended out";
 }

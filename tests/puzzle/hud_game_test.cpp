@@ -35,7 +35,7 @@ void winThirdLevel(PuzzleGame& game) {
   PuzzleGame::move(1, BoardDirection::PlusX);
   game.play(0.8);
   PuzzleGame::move(2, BoardDirection::PlusZ);
-  ASSERT_TRUE(game.waitFor([] { return GameController::WinStage; }, 20));
+  ASSERT_TRUE(game.waitFor([] { return GameController::state().WinStage; }, 20));
 }
 
 TEST(HudGame, WinFadesFromBlackThenShowsTheCompleteScreen) {
@@ -77,11 +77,11 @@ TEST(HudGame, NextCreditsTheWinAgainAndStartsTheFollowingLevel) {
   PuzzleGame game(atLevel(2));
   winThirdLevel(game);
   game.play(3.1);
-  const int turns = GameController::TurnsAfterRewardVideo;
+  const int turns = GameController::state().TurnsAfterRewardVideo;
   hud().NextLevelButton();
   EXPECT_EQ(PuzzleGame::coins(), 28);
-  EXPECT_EQ(GameController::TurnsAfterRewardVideo, turns + 1);
-  EXPECT_FALSE(GameController::WinStage);
+  EXPECT_EQ(GameController::state().TurnsAfterRewardVideo, turns + 1);
+  EXPECT_FALSE(GameController::state().WinStage);
   EXPECT_EQ(GameController::CurrentLevelId(), 3);
   EXPECT_EQ(caption(game), "LEVEL 4");
   EXPECT_FALSE(active(game, "HUD/LevelComplete"));
@@ -113,8 +113,8 @@ TEST(HudGame, RewardedSkipFinishesTheLevelAndMovesOnAfterTheLoadingTimeInRealTim
   EXPECT_TRUE(hud().skipButtonShown());
   // The skip button's offer, as the ad layer calls it when the reward is granted.
   game.engine().findByPath("HUD/Skip")->getComponent<RewardedAdOffer>()->GrantReward();
-  EXPECT_TRUE(GameController::WinStage);
-  EXPECT_EQ(GameController::TurnsAfterRewardVideo, 0);
+  EXPECT_TRUE(GameController::state().WinStage);
+  EXPECT_EQ(GameController::state().TurnsAfterRewardVideo, 0);
   EXPECT_FALSE(hud().isskipped);  // cleared by SkipNow
   EXPECT_EQ(PuzzleGame::coins(), 14);
   EXPECT_TRUE(active(game, "HUD/LoadingPanel"));
@@ -123,7 +123,7 @@ TEST(HudGame, RewardedSkipFinishesTheLevelAndMovesOnAfterTheLoadingTimeInRealTim
   for (int i = 0; i < 5 * 60 + 2; ++i) game.frame();
   EXPECT_FALSE(active(game, "HUD/LoadingPanel"));
   EXPECT_EQ(PuzzleGame::coins(), 28);
-  EXPECT_FALSE(GameController::WinStage);
+  EXPECT_FALSE(GameController::state().WinStage);
   EXPECT_EQ(caption(game), "LEVEL 4");
 }
 
@@ -153,7 +153,7 @@ TEST(HudGame, DeveloperButtonsDoNothingOnTheLevelCompleteScreen) {
   hud().PreviousLevel();
   EXPECT_EQ(GameController::CurrentLevelId(), 2);
   EXPECT_EQ(GameController::ActualLevelId(), 2);
-  EXPECT_TRUE(GameController::WinStage);
+  EXPECT_TRUE(GameController::state().WinStage);
   EXPECT_EQ(caption(game), "LEVEL 3");
 
   hud().NextLevelButton();

@@ -213,7 +213,7 @@ TEST(Movable, TheExitRoutesFollowTheirLegs) {
   };
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("route " + std::to_string(i));
-    GameController::WinStage = false;
+    GameController::state().WinStage = false;
     startLevel(game, i);
     MovableController* pig = PuzzleGame::animal(0);
     LegRecorder recorder;
@@ -228,7 +228,7 @@ TEST(Movable, TheExitRoutesFollowTheirLegs) {
     EXPECT_EQ(recorder.legs, cases[i].legs);
     EXPECT_FALSE(recorder.has(F::ROTATING) && i == 2) << "the left road has no arc";
     EXPECT_TRUE(LevelObjectsSpawner::IsMovablesEmpty());
-    EXPECT_TRUE(GameController::WinStage);
+    EXPECT_TRUE(GameController::state().WinStage);
     EXPECT_FALSE(pig->IsFinishing);
     EXPECT_TRUE(pig->isPassedThroughBarrier == false) << "reset when disabled";
   }
@@ -268,7 +268,7 @@ TEST(Movable, TheLaterOfTwoAnimalsOnOneRoadWaitsAndNudges) {
   EXPECT_GT(nudge, 0.2f) << "it nudges forward while it waits";
   EXPECT_GT(waited, 0.5) << "at least one nudge";
   EXPECT_NE(ahead->finishSnap.stage, FinishStage::WAITING) << "the first one went ahead";
-  ASSERT_TRUE(game.waitFor([] { return GameController::WinStage; }, 20));
+  ASSERT_TRUE(game.waitFor([] { return GameController::state().WinStage; }, 20));
 }
 
 TEST(Movable, AGateWaitsForTheAnimalInItsWayBeforeClosing) {
@@ -279,7 +279,7 @@ TEST(Movable, AGateWaitsForTheAnimalInItsWayBeforeClosing) {
   PuzzleGame game({}, scenes.path());
   ASSERT_TRUE(game.booted());
   startLevel(game, 0);
-  ObstacleController* gate = LevelObjectsSpawner::obstacles.at(1).get();
+  ObstacleController* gate = LevelObjectsSpawner::state().obstacles.at(1).get();
   ASSERT_TRUE(gate->isMoving);
   ASSERT_TRUE(game.waitFor([&] { return gate->isOpen() && gate->openFor() < 0.1; }, 10));
   MovableController* pig = PuzzleGame::animal(0);

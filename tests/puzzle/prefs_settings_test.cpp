@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/game_engine.h"
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
 
@@ -13,8 +14,9 @@ namespace {
 using Key = PrefsSettings::Key;
 
 TEST(PrefsSettings, ValuesAreStoredUnderSettingsKeysInTheirForm) {
-  engine::KeyValueStore store("");
-  PrefsSettings::Init(store);
+  testsupport::GameEngine game;
+  engine::KeyValueStore& store = game.store();
+  PrefsSettings::Init(*game);
   PrefsSettings::Load();
   PrefsSettings::SetInt(Key::CoinsCountID, 42);
   PrefsSettings::SetFloat(Key::Volume, 0.25f);
@@ -25,7 +27,7 @@ TEST(PrefsSettings, ValuesAreStoredUnderSettingsKeysInTheirForm) {
   EXPECT_EQ(store.GetString("settings_Vibration"), "False");
   EXPECT_FALSE(store.HasKey("Coins")) << "the mode's coins never touch the game-wide balance";
 
-  PrefsSettings::Init(store);  // a new start reads what was written
+  PrefsSettings::Init(*game);  // a new start reads what was written
   EXPECT_EQ(PrefsSettings::GetInt(Key::CoinsCountID), 0) << "defaults until loaded";
   PrefsSettings::Load();
   EXPECT_EQ(PrefsSettings::GetInt(Key::CoinsCountID), 42);
@@ -34,8 +36,9 @@ TEST(PrefsSettings, ValuesAreStoredUnderSettingsKeysInTheirForm) {
 }
 
 TEST(PrefsSettings, AWrongTypeRaisesIncorrectSettingsType) {
-  engine::KeyValueStore store("");
-  PrefsSettings::Init(store);
+  testsupport::GameEngine game;
+  engine::KeyValueStore& store = game.store();
+  PrefsSettings::Init(*game);
   struct Case {
     const char* what;
     std::function<void()> call;
@@ -62,7 +65,8 @@ TEST(PrefsSettings, AWrongTypeRaisesIncorrectSettingsType) {
 }
 
 TEST(PrefsSettings, DefaultsComeFromTheAssetAndRemoveKeyReturnsToThem) {
-  engine::KeyValueStore store("");
+  testsupport::GameEngine game;
+  engine::KeyValueStore& store = game.store();
   PrefsSettingsAsset asset;
   asset.name = "Settings";
   asset.entries = {{Key::Volume, "0.5"},
@@ -70,7 +74,7 @@ TEST(PrefsSettings, DefaultsComeFromTheAssetAndRemoveKeyReturnsToThem) {
                    {Key::CoinsCountID, "7"},
                    {Key::ActualLevelID, "three"}};
   engine::Log::instance().clear();
-  PrefsSettings::Init(store, &asset);
+  PrefsSettings::Init(*game, &asset);
   EXPECT_EQ(PrefsSettings::GetFloat(Key::Volume), 0.5f);
   EXPECT_FALSE(PrefsSettings::GetBool(Key::Vibration));
   EXPECT_EQ(PrefsSettings::GetInt(Key::CoinsCountID), 7);
@@ -90,12 +94,13 @@ TEST(PrefsSettings, DefaultsComeFromTheAssetAndRemoveKeyReturnsToThem) {
 }
 
 TEST(PrefsSettings, BadStoredValuesAreLoggedAndKeepTheDefault) {
-  engine::KeyValueStore store("");
+  testsupport::GameEngine game;
+  engine::KeyValueStore& store = game.store();
   store.SetString("settings_Vibration", "maybe");
   store.SetString("settings_CoinsCountID", "12");  // an int key holding text
   store.SetInt("settings_CurrentLevelID", 5);
   engine::Log::instance().clear();
-  PrefsSettings::Init(store);
+  PrefsSettings::Init(*game);
   PrefsSettings::Load();
   EXPECT_TRUE(PrefsSettings::GetBool(Key::Vibration));
   EXPECT_EQ(PrefsSettings::GetInt(Key::CoinsCountID), 0);

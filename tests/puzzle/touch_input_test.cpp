@@ -60,24 +60,24 @@ class TouchInput : public ::testing::Test {
 
 TEST_F(TouchInput, FirstTapOnTheTitleStartsTheLevel) {
   game = std::make_unique<PuzzleGame>(atLevel(2));
-  EXPECT_FALSE(UITouchHandler::Enabled);  // until the title has faded in
+  EXPECT_FALSE(UITouchHandler::state().Enabled);  // until the title has faded in
   pointer(Type::Down, {960, 900});
   pointer(Type::Up, {960, 900});
-  EXPECT_TRUE(GameController::StartStage);
+  EXPECT_TRUE(GameController::state().StartStage);
   game->play(2.5);
-  ASSERT_TRUE(UITouchHandler::Enabled);
+  ASSERT_TRUE(UITouchHandler::state().Enabled);
   pointer(Type::Down, {960, 900});
   pointer(Type::Up, {960, 900});
-  EXPECT_FALSE(GameController::StartStage);
-  EXPECT_FALSE(UITouchHandler::Enabled);  // while the animals come in
+  EXPECT_FALSE(GameController::state().StartStage);
+  EXPECT_FALSE(UITouchHandler::state().Enabled);  // while the animals come in
   game->play(1.5);
-  EXPECT_TRUE(UITouchHandler::Enabled);
+  EXPECT_TRUE(UITouchHandler::state().Enabled);
 }
 
 TEST_F(TouchInput, PressWhileInputIsOffTracksNothing) {
   game = std::make_unique<PuzzleGame>(atLevel(2));
   game->startPlaying();
-  UITouchHandler::Enabled = false;
+  UITouchHandler::state().Enabled = false;
   const engine::Vec2 at = screenPoint(PuzzleGame::animal(0));
   pointer(Type::Down, at);
   EXPECT_FALSE(handler().isMouseDown);
@@ -111,13 +111,13 @@ TEST_F(TouchInput, OnePressMovesOneAnimalOnceAfterFiftyPixels) {
 TEST_F(TouchInput, TutorialSwipeDoesNotShowTheReplayButton) {
   game = std::make_unique<PuzzleGame>(atLevel(0));
   game->startPlaying();
-  ASSERT_TRUE(TutorialController::Active);
+  ASSERT_TRUE(TutorialController::state().Active);
   const engine::Vec2 at = screenPoint(PuzzleGame::animal(0));
   pointer(Type::Down, at);
   drag(at, {100, 0});  // the step's swipe: to the right
   pointer(Type::Up, at + engine::Vec2(100, 0));
   EXPECT_EQ(swipes(), 1);
-  EXPECT_EQ(TutorialController::CurrentStepId, 1);
+  EXPECT_EQ(TutorialController::state().CurrentStepId, 1);
   EXPECT_FALSE(GameUIController::instance()->replayButtonShown());
 }
 

@@ -39,8 +39,8 @@ std::vector<bool> interactables() {
 TEST(TutorialController, FirstLevelAllowsOnlyTheStepsAnimal) {
   PuzzleGame game(atLevel(0));
   game.startPlaying();
-  ASSERT_TRUE(TutorialController::Active);
-  EXPECT_EQ(TutorialController::CurrentStepId, 0);
+  ASSERT_TRUE(TutorialController::state().Active);
+  EXPECT_EQ(TutorialController::state().CurrentStepId, 0);
   EXPECT_TRUE(canvasOn(game));
   EXPECT_EQ(interactables(), (std::vector<bool>{true, false, false}));
   EXPECT_FALSE(GameUIController::instance()->skipButtonShown());
@@ -70,15 +70,15 @@ TEST(TutorialController, StepsMoveOnAndTheEndGivesEveryAnimalBack) {
   PuzzleGame game(atLevel(0));
   game.startPlaying();
   TutorialController::NextStep();
-  EXPECT_EQ(TutorialController::CurrentStepId, 1);
+  EXPECT_EQ(TutorialController::state().CurrentStepId, 1);
   game.play(0.6);  // the pointer fades out before the next animal is highlighted
   EXPECT_EQ(interactables(), (std::vector<bool>{false, true, false}));
   TutorialController::NextStep();
   game.play(0.6);
   EXPECT_EQ(interactables(), (std::vector<bool>{false, false, true}));
   TutorialController::NextStep();
-  EXPECT_FALSE(TutorialController::Active);
-  EXPECT_EQ(TutorialController::CurrentStepId, -1);
+  EXPECT_FALSE(TutorialController::state().Active);
+  EXPECT_EQ(TutorialController::state().CurrentStepId, -1);
   EXPECT_TRUE(canvasOn(game));
   game.play(0.6);
   EXPECT_FALSE(canvasOn(game));
@@ -88,8 +88,8 @@ TEST(TutorialController, StepsMoveOnAndTheEndGivesEveryAnimalBack) {
 TEST(TutorialController, LevelWithoutTutorialLeavesItsCanvasOffAndEveryAnimalFree) {
   PuzzleGame game(atLevel(2));
   game.startPlaying();
-  EXPECT_FALSE(TutorialController::Active);
-  EXPECT_EQ(TutorialController::CurrentStepId, -1);
+  EXPECT_FALSE(TutorialController::state().Active);
+  EXPECT_EQ(TutorialController::state().CurrentStepId, -1);
   EXPECT_FALSE(canvasOn(game));
   EXPECT_EQ(interactables(), (std::vector<bool>{true, true, true}));
 }

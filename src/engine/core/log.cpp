@@ -16,22 +16,16 @@ void Log::write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", names[static_cast<int>(level)],
                  static_cast<int>(text.size()), text.data());
   }
-  for (auto& [id, sink] : sinks_) sink(lines_.back());
+  if (sinks_.empty()) return;
+  // A copy: a sink that writes a line of its own would move lines_ under the one it was given.
+  const LogLine line = lines_.back();
+  sinks_.call(line);
 }
 
 bool Log::contains(std::string_view substring) const {
   for (const auto& line : lines_)
     if (line.text.find(substring) != std::string::npos) return true;
   return false;
-}
-
-int Log::addSink(std::function<void(const LogLine&)> sink) {
-  sinks_.emplace_back(nextSink_, std::move(sink));
-  return nextSink_++;
-}
-
-void Log::removeSink(int id) {
-  std::erase_if(sinks_, [id](const auto& entry) { return entry.first == id; });
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/listener_list.h"
+
 namespace engine {
 
 enum class LogLevel { Debug, Info, Warning, Error };
@@ -29,13 +31,12 @@ class Log {
     echo_ = on;
     echoMinimum_ = minimum;
   }
-  int addSink(std::function<void(const LogLine&)> sink);
-  void removeSink(int id);
+  int addSink(std::function<void(const LogLine&)> sink) { return sinks_.add(std::move(sink)); }
+  void removeSink(int id) { sinks_.remove(id); }
 
  private:
   std::vector<LogLine> lines_;
-  std::vector<std::pair<int, std::function<void(const LogLine&)>>> sinks_;
-  int nextSink_ = 1;
+  ListenerList<void(const LogLine&)> sinks_;
   bool echo_ = false;
   LogLevel echoMinimum_ = LogLevel::Debug;
 };

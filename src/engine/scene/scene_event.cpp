@@ -11,7 +11,7 @@ namespace engine {
 void SceneEvent::invoke() {
   // Copies first: a call may add or remove listeners, or destroy the object that owns this event.
   const auto persistent = calls;
-  const auto listeners = listeners_;
+  const auto listeners = listeners_.snapshot();
   for (const auto& call : persistent) {
     if (!call.operation) continue;
     GameObject* object = call.object.get();
@@ -22,19 +22,8 @@ void SceneEvent::invoke() {
     }
     invokeOperation(object, component, *call.operation, call.argument);
   }
-  for (const auto& [id, listener] : listeners) listener();
+  listeners.call();
 }
-
-int SceneEvent::addListener(std::function<void()> listener) {
-  listeners_.emplace_back(nextId_, std::move(listener));
-  return nextId_++;
-}
-
-void SceneEvent::removeListener(int id) {
-  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void SceneEvent::removeAllListeners() { listeners_.clear(); }
 
 bool invokeOperation(GameObject* object, Component* component, const OperationInfo& operation,
                      const Value& argument) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/listener_list.h"
 #include "engine/object/ref.h"
 #include "engine/registry/value.h"
 
@@ -28,15 +29,14 @@ class SceneEvent {
   std::vector<PersistentCall> calls;
 
   void invoke();
-  int addListener(std::function<void()> listener);
-  void removeListener(int id);
-  void removeAllListeners();  // run-time listeners only
+  int addListener(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
+  void removeListener(int id) { listeners_.remove(id); }
+  void removeAllListeners() { listeners_.clear(); }  // run-time listeners only
   size_t listenerCount() const { return listeners_.size(); }
   bool empty() const { return calls.empty() && listeners_.empty(); }
 
  private:
-  std::vector<std::pair<int, std::function<void()>>> listeners_;
-  int nextId_ = 1;
+  ListenerList<void()> listeners_;
 };
 
 // Calls a registered operation on an object (GameObject operations) or on its first component

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/view/camera.h"
 #include "puzzle/board/environment_controller.h"
@@ -101,11 +102,13 @@ void MovableController::onCreated() {
   if (collidablePart) partRestPosition_ = collidablePart->localPosition;
 }
 
+MovableController::State& MovableController::state() { return engine::currentSlot<State>(); }
+
 void MovableController::onActive() {
   particleSys = nullptr;
   for (size_t i = 0; i < Particle.size(); ++i) {
     if (!Particle[i]) continue;
-    const bool chosen = static_cast<int>(i) == trailIndex;
+    const bool chosen = static_cast<int>(i) == engine().slot<State>().trailIndex;
     Particle[i]->gameObject().setActive(chosen);
     if (chosen) particleSys = Particle[i];
   }

@@ -74,8 +74,12 @@ class MovableController : public engine::Component, public engine::physics::Cont
   FinishSnap finishSnap;
   bool isPassedThroughBarrier = false;
 
-  // The trail variant the trail offer chose (0 until it chooses; not stored).
-  static inline int trailIndex = 0;
+  // The trail variant the trail offer chose (0 until it chooses; not stored), kept by the
+  // running engine.
+  struct State {
+    int trailIndex = 0;
+  };
+  static State& state();
 
   engine::Transform* Road() const;
   engine::Vec3 Position() const;

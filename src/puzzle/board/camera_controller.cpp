@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/view/camera.h"
 #include "puzzle/board/environment_controller.h"
@@ -13,19 +14,11 @@ namespace puzzle {
 using engine::Vec3;
 namespace tween = engine::tween;
 
-namespace {
-engine::Ref<CameraController>& slot() {
-  static engine::Ref<CameraController> live;
-  return live;
+CameraController::State& CameraController::state() { return engine::currentSlot<State>(); }
+CameraController* CameraController::instance() {
+  return engine::Singleton<CameraController>::get();
 }
-engine::Ref<engine::Camera>& cameraSlot() {
-  static engine::Ref<engine::Camera> live;
-  return live;
-}
-}  // namespace
-
-CameraController* CameraController::instance() { return slot().get(); }
-engine::Camera* CameraController::MainCamera() { return cameraSlot().get(); }
+engine::Camera* CameraController::MainCamera() { return state().mainCamera.get(); }
 
 Vec3 CameraController::Position() {
   return instance() ? instance()->transform().position() : Vec3(0.0f);
@@ -39,7 +32,7 @@ engine::Quat CameraController::Rotation() {
 void CameraController::SetRotation(const engine::Quat& rotation) {
   if (instance()) instance()->transform().setRotation(rotation);
 }
-Vec3 CameraController::Euler() { return {pitch_, 0, roll_}; }
+Vec3 CameraController::Euler() { return {state().pitch, 0, state().roll}; }
 Vec3 CameraController::Forward() {
   return instance() ? instance()->transform().forward() : Vec3(0, 0, 1);
 }
@@ -51,30 +44,30 @@ Vec3 CameraController::FitPosition(Vec3 centre, float width, Vec3 forward, float
 }
 
 Vec3 CameraController::menuPose(const Level* level, engine::Quat& rotation) {
-  rotation = engine::quatFromEuler({pitch_, 0, roll_});
+  const State& s = state();
+  rotation = engine::quatFromEuler({s.pitch, 0, s.roll});
   const Vec3 forward = rotation * Vec3(0, 0, 1);
   const Vec3 centre(level->size.x / 2.0f, 0, level->size.y / 2.0f);
-  return FitPosition(centre, level->size.x + 5.0f, forward, hfov_);
+  return FitPosition(centre, level->size.x + 5.0f, forward, s.hfov);
 }
 
 void CameraController::onCreated() {
-  slot() = this;
-  cameraSlot() = gameObject().getComponent<engine::Camera>();
+  engine::Singleton<CameraController>::set(*this);
+  State& s = engine().slot<State>();
+  s.mainCamera = gameObject().getComponent<engine::Camera>();
   const Vec3 euler = transform().eulerAngles();
-  pitch_ = euler.x;
-  roll_ = euler.z;
-  if (engine::Camera* camera = MainCamera()) {
+  s.pitch = euler.x;
+  s.roll = euler.z;
+  if (engine::Camera* camera = s.mainCamera.get()) {
     const float fov = glm::radians(camera->fieldOfView);
-    hfov_ = 2.0f * std::atan(std::tan(fov / 2.0f) * camera->aspect());
+    s.hfov = 2.0f * std::atan(std::tan(fov / 2.0f) * camera->aspect());
     camera->fieldOfView = 60;
   }
 }
 
 void CameraController::onFirstFrame() { startRoutine(Intro()); }
 
-void CameraController::onDestroyed() {
-  if (slot().get() == this) slot() = nullptr;
-}
+void CameraController::onDestroyed() { engine::Singleton<CameraController>::clear(*this); }
 
 engine::Routine CameraController::Intro() {
   co_await engine::nextFrame();
@@ -106,8 +99,8 @@ void CameraController::ChangeAngleToGamePosition(const Level*) {
   CameraController* self = instance();
   if (!self) return;
   tween::move(self->transform(), {12, 24, -2}, 0.5f).setEase(tween::Ease::InOutSine);
-  tween::rotate(self->transform(), {74, -15, roll_}, 0.5f).setEase(tween::Ease::InOutSine);
-  pitch_ = 74;
+  tween::rotate(self->transform(), {74, -15, state().roll}, 0.5f).setEase(tween::Ease::InOutSine);
+  state().pitch = 74;
   if (engine::Camera* camera = MainCamera()) camera->fieldOfView = 71;
 }
 
@@ -117,7 +110,8 @@ void CameraController::ChangeAngleToMenuPosition(const Level* level) {
   engine::Quat rotation;
   const Vec3 position = menuPose(level, rotation);
   tween::move(self->transform(), position, 0.5f).setEase(tween::Ease::InOutSine);
-  tween::rotate(self->transform(), {pitch_, 0, roll_}, 0.5f).setEase(tween::Ease::InOutSine);
+  tween::rotate(self->transform(), {state().pitch, 0, state().roll}, 0.5f)
+      .setEase(tween::Ease::InOutSine);
 }
 
 }  // namespace puzzle

@@ -18,7 +18,7 @@ class CameraController : public engine::Component {
  public:
   static CameraController* instance();
   static engine::Camera* MainCamera();
-  static float hfov() { return hfov_; }
+  static float hfov() { return state().hfov; }
 
   static engine::Vec3 Position();
   static void SetPosition(const engine::Vec3& position);
@@ -42,9 +42,15 @@ class CameraController : public engine::Component {
  private:
   engine::Routine Intro();
   static engine::Vec3 menuPose(const Level* level, engine::Quat& rotation);
-  static inline float hfov_ = 1.0f;
-  static inline float pitch_ = 60.0f;
-  static inline float roll_ = 0.0f;
+
+  // What the statics read, kept by the running engine.
+  struct State {
+    engine::Ref<engine::Camera> mainCamera;
+    float hfov = 1.0f;
+    float pitch = 60.0f;
+    float roll = 0.0f;
+  };
+  static State& state();
 };
 
 }  // namespace puzzle

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/object_pools.h"
+#include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/view/camera.h"
 #include "puzzle/board/environment_controller.h"
@@ -14,13 +15,6 @@ namespace puzzle {
 
 using engine::Vec3;
 namespace tween = engine::tween;
-
-namespace {
-engine::Ref<CoinsRain>& rainSlot() {
-  static engine::Ref<CoinsRain> slot;
-  return slot;
-}
-}  // namespace
 
 // ---- Coin ------------------------------------------------------------------------------
 
@@ -110,21 +104,14 @@ void Coin::Collect() {
 
 // ---- CoinsRain -------------------------------------------------------------------------
 
-CoinsRain* CoinsRain::instance() {
-  if (CoinsRain* live = rainSlot().get()) return live;
-  if (engine::Engine* engine = engine::Engine::current())
-    if (auto* found = engine->findFirst<CoinsRain>()) rainSlot() = found;
-  return rainSlot().get();
-}
+CoinsRain* CoinsRain::instance() { return engine::Singleton<CoinsRain>::find(); }
 
 void CoinsRain::onCreated() {
-  rainSlot() = this;
+  engine::Singleton<CoinsRain>::set(*this);
   if (coinTemplate) engine().pools().create(kPool, *coinTemplate, initialPoolSize);
 }
 
-void CoinsRain::onDestroyed() {
-  if (rainSlot().get() == this) rainSlot() = nullptr;
-}
+void CoinsRain::onDestroyed() { engine::Singleton<CoinsRain>::clear(*this); }
 
 void CoinsRain::RainCoins(int amount) {
   const Level* level = LevelController::CurrentLevel();

@@ -213,7 +213,7 @@ engine::Vec3 EnvironmentController::GetMidPointLeft2() const { return positionOf
 engine::Vec3 EnvironmentController::GetBottomMid() const { return positionOf(MidPointBottom); }
 
 void EnvironmentController::ShowWinPanel(const Level* level, int amountOfCoins) {
-  UITouchHandler::Enabled = false;
+  UITouchHandler::state().Enabled = false;
   additionalCoinsAnimation = false;
   collectedAmount = 0;
   winAmountOfCoins = amountOfCoins;
@@ -242,7 +242,7 @@ void EnvironmentController::CollectCoin(bool isNotLoad) {
   }
   if (collectedAmount != winAmountOfCoins) return;
   if (additionalCoinsAnimation) {
-    UITouchHandler::Enabled = true;
+    UITouchHandler::state().Enabled = true;
     addCoins(winAmountOfCoins);
     GameController::NextLevel(true);
   } else if (winPanel_) {
@@ -254,14 +254,14 @@ void EnvironmentController::CollectCoins() { addCoins(winAmountOfCoins); }
 
 void EnvironmentController::OnRewardedGiven(bool finished) {
   if (finished) {
-    GameController::TurnsAfterRewardVideo = 0;
+    GameController::state().TurnsAfterRewardVideo = 0;
     if (CoinsRain* rain = CoinsRain::instance()) rain->RainCoins(4 * winAmountOfCoins);
     winAmountOfCoins *= 5;
-    UITouchHandler::Enabled = false;
+    UITouchHandler::state().Enabled = false;
     additionalCoinsAnimation = true;
   } else {
     addCoins(winAmountOfCoins);
-    GameController::TurnsAfterRewardVideo += 1;
+    GameController::state().TurnsAfterRewardVideo += 1;
     GameController::NextLevel(true);
   }
 }
@@ -337,7 +337,7 @@ engine::Routine EnvironmentStartPanel::Show() {
   }
   if (tapToPlayText) tapToPlayText->transform().localScale = Vec3(0.0f);
   co_await engine::wait(0.5);
-  UITouchHandler::Enabled = true;
+  UITouchHandler::state().Enabled = true;
   if (tapToPlayText)
     tween::scale(tapToPlayText->transform(), Vec3(1.0f), 2.0f).setEase(tween::Ease::OutBack);
   co_await engine::wait(2.0);
@@ -442,10 +442,10 @@ engine::Routine EnvironmentWinPanel::Buttons() {
   if (auto* image = getX3Button ? getX3Button->getComponent<engine::ui::Image>() : nullptr) {
     image->color.a = 0;
     tween::fade(*image, 1, 0.5f).setEase(tween::Ease::Linear).onComplete([] {
-      UITouchHandler::Enabled = true;
+      UITouchHandler::state().Enabled = true;
     });
   } else {
-    UITouchHandler::Enabled = true;
+    UITouchHandler::state().Enabled = true;
   }
   if (getX3ButtonText) {
     getX3ButtonText->color.a = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/object/ref.h"
+#include "engine/singleton.h"
 #include "puzzle/settings/prefs_settings.h"
 #include "puzzle/template/audio_controller.h"
 
@@ -9,29 +10,24 @@ namespace puzzle {
 
 namespace {
 
-engine::Ref<GameAudioController>& live() {
-  static engine::Ref<GameAudioController> slot;
-  return slot;
-}
-
 bool soundOn() { return PrefsSettings::GetFloat(PrefsSettings::Key::Volume) != 0.0f; }
 bool vibrationOn() { return PrefsSettings::GetBool(PrefsSettings::Key::Vibration); }
 float volume() { return PrefsSettings::GetFloat(PrefsSettings::Key::Volume); }
 
 }  // namespace
 
+GameAudioController::Guards& GameAudioController::guards() { return engine::currentSlot<Guards>(); }
+
 void GameAudioController::onCreated() {
-  live() = this;
-  lastShortVibration_ = lastCoin_ = lastSpawn_ = lastHide_ = -1;
+  engine::Singleton<GameAudioController>::set(*this);
+  engine().slot<Guards>() = {};
   if (AudioController* audio = AudioController::Instance()) {
     audio->SetMusicVolume(audio->musicVolume * volume());
     audio->PlayMusic();
   }
 }
 
-void GameAudioController::onDestroyed() {
-  if (live().get() == this) live() = nullptr;
-}
+void GameAudioController::onDestroyed() { engine::Singleton<GameAudioController>::clear(*this); }
 
 bool GameAudioController::guard(double& last) {
   engine::Engine* engine = engine::Engine::current();
@@ -49,7 +45,7 @@ bool GameAudioController::play(const char* sound, float pitch) {
 }
 
 void GameAudioController::VibrateShort() {
-  if (!vibrationOn() || !guard(lastShortVibration_)) return;
+  if (!vibrationOn() || !guard(guards().shortVibration)) return;
   if (AudioController* audio = AudioController::Instance()) audio->Vibrate(audio->shortVibration);
 }
 
@@ -60,15 +56,15 @@ void GameAudioController::VibrateLevelFinish() {
 }
 
 void GameAudioController::PlayFinalCoinCollect(float pitch) {
-  if (soundOn() && guard(lastCoin_)) play(kCoin, pitch);
+  if (soundOn() && guard(guards().coin)) play(kCoin, pitch);
 }
 
 void GameAudioController::PlayBounceSpawn(float pitch) {
-  if (soundOn() && guard(lastSpawn_)) play(kBounceSpawn, pitch);
+  if (soundOn() && guard(guards().spawn)) play(kBounceSpawn, pitch);
 }
 
 void GameAudioController::PlayBounceHide(float pitch) {
-  if (soundOn() && guard(lastHide_)) play(kBounceHide, pitch);
+  if (soundOn() && guard(guards().hide)) play(kBounceHide, pitch);
 }
 
 void GameAudioController::PlayButtonAudio() { play(kButton, 1); }
@@ -79,7 +75,8 @@ void GameAudioController::PlayDrivingAwayAudio() { play(kDrivingAway, 1); }
 void GameAudioController::PlayHornShortAudio() {
   if (!soundOn()) return;
   PlayObstacleHitAudio();
-  if (GameAudioController* self = live().get()) self->invoke(0.1, [] { play(kHornShort, 1); });
+  if (auto* self = engine::Singleton<GameAudioController>::get())
+    self->invoke(0.1, [] { play(kHornShort, 1); });
 }
 
 }  // namespace puzzle

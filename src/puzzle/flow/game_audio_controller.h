@@ -38,7 +38,11 @@ class GameAudioController : public engine::Component {
   static bool play(const char* sound, float pitch);
   // True (and the time noted) when the previous accepted call is at least the guard ago.
   static bool guard(double& last);
-  static inline double lastShortVibration_ = -1, lastCoin_ = -1, lastSpawn_ = -1, lastHide_ = -1;
+  // When each guarded cue last played (game seconds, -1: never), kept by the running engine.
+  struct Guards {
+    double shortVibration = -1, coin = -1, spawn = -1, hide = -1;
+  };
+  static Guards& guards();
 };
 
 }  // namespace puzzle

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "puzzle/board/camera_controller.h"
 #include "puzzle/board/puzzle_layers.h"
@@ -21,17 +22,13 @@ using Key = PrefsSettings::Key;
 
 namespace {
 
-engine::Ref<GameController>& slot() {
-  static engine::Ref<GameController> live;
-  return live;
-}
-
 // The game-wide key the menus read for the Animal Jam level.
 constexpr const char* kParkingModeCurrentLevel = "ParkingModeCurrentLevel";
 
 }  // namespace
 
-GameController* GameController::instance() { return slot().get(); }
+GameController* GameController::instance() { return engine::Singleton<GameController>::get(); }
+GameController::State& GameController::state() { return engine::currentSlot<State>(); }
 
 int GameController::CurrentLevelId() { return PrefsSettings::GetInt(Key::CurrentLevelID); }
 void GameController::SetCurrentLevelId(int value) {
@@ -65,8 +62,8 @@ int GameController::WinCoins(int animals, int currentLevelId) {
 }
 
 void GameController::onCreated() {
-  slot() = this;
-  UITouchHandler::Enabled = false;  // a new scene takes no input until its title is up
+  engine::Singleton<GameController>::set(*this);
+  UITouchHandler::state().Enabled = false;  // a new scene takes no input until its title is up
   PrefsSettings::Init(engine(), settings);
   PrefsSettings::Load();
   configurePuzzleLayers(engine());
@@ -78,7 +75,7 @@ void GameController::onActive() {
   conditionId_ = AdsManager::AddInterstitialCondition([] { return ExtraInterstitialCondition(); });
   productListener_ =
       StoreController::AddProductSelectedListener([](SkinProduct* p) { OnProductSelected(p); });
-  slot() = this;
+  engine::Singleton<GameController>::set(*this);
 }
 
 void GameController::onInactive() {
@@ -87,22 +84,21 @@ void GameController::onInactive() {
   conditionId_ = productListener_ = 0;
 }
 
-void GameController::onDestroyed() {
-  if (slot().get() == this) slot() = nullptr;
-}
+void GameController::onDestroyed() { engine::Singleton<GameController>::clear(*this); }
 
 void GameController::onFirstFrame() {
-  slot() = this;
-  TurnsAfterRewardVideo = 5;
-  characterSkinProduct_ = dynamic_cast<CarSkinProduct*>(
+  engine::Singleton<GameController>::set(*this);
+  State& s = engine().slot<State>();
+  s.TurnsAfterRewardVideo = 5;
+  s.characterSkinProduct = dynamic_cast<CarSkinProduct*>(
       StoreController::GetSelectedProduct(engine(), StoreController::kAnimalSkin));
-  environmentSkinProduct_ = dynamic_cast<puzzle::EnvironmentSkinProduct*>(
+  s.environmentSkinProduct = dynamic_cast<puzzle::EnvironmentSkinProduct*>(
       StoreController::GetSelectedProduct(engine(), StoreController::kBoardSkin));
   if (!levelDatabase || levelDatabase->LevelsCount() == 0) {
     engine::logError("GameController: no level database with levels; nothing to play");
     return;
   }
-  if (!characterSkinProduct_ || !environmentSkinProduct_) {
+  if (!s.characterSkinProduct || !s.environmentSkinProduct) {
     engine::logError("GameController: the catalog needs an animal skin and a board skin product");
     return;
   }
@@ -116,9 +112,9 @@ void GameController::onFirstFrame() {
     SetActualLevelId(0);
   }
   StartLevel(level, true);
-  StartStage = true;
-  WinStage = false;
-  targetFrameRate = 60;
+  s.StartStage = true;
+  s.WinStage = false;
+  s.targetFrameRate = 60;
 }
 
 void GameController::onLateFrame() { time += engine().time().deltaTime; }
@@ -141,7 +137,7 @@ void GameController::StartLevel(int levelId, bool withLogo) {
 }
 
 void GameController::StartGame() {
-  StartStage = false;
+  state().StartStage = false;
   LevelController::LoadObstaclesAndCars();
   UIController::SetSkipButtonVisibility(true);
   CameraController::ChangeAngleToGamePosition(LevelController::CurrentLevel());
@@ -171,7 +167,7 @@ void GameController::CalculateNextLevel(bool withTransition) {
   if (withTransition)
     StartLevelWithTransition(ActualLevelId());
   else
-    StartLevel(ActualLevelId(), StartStage);
+    StartLevel(ActualLevelId(), state().StartStage);
 }
 
 void GameController::StartLevelWithTransition(int levelId) {
@@ -180,7 +176,7 @@ void GameController::StartLevelWithTransition(int levelId) {
   if (!level) return;
   LevelController::InitLevelWithTransition(level);
   UIController::SetLevel(CurrentLevelId());
-  WinStage = false;
+  state().WinStage = false;
 }
 
 void GameController::PreviousLevel() {
@@ -188,13 +184,13 @@ void GameController::PreviousLevel() {
     SetActualLevelId(ActualLevelId() - 1);
     SetCurrentLevelId(ActualLevelId());
   }
-  StartLevel(ActualLevelId(), StartStage);
+  StartLevel(ActualLevelId(), state().StartStage);
 }
 
 void GameController::FirstLevel() {
   SetCurrentLevelId(0);
   SetActualLevelId(0);
-  StartLevel(0, StartStage);
+  StartLevel(0, state().StartStage);
 }
 
 void GameController::PrevLevelDev() {
@@ -208,7 +204,7 @@ void GameController::FirstLevelDev() {
 }
 
 void GameController::FinishLevel() {
-  WinStage = true;
+  state().WinStage = true;
   GameAudioController::VibrateLevelFinish();
 }
 
@@ -229,22 +225,22 @@ void GameController::SpendCoins(int amount) { SetCoinsCount(CoinsCount() - amoun
 void GameController::SetCarSkin(CarSkinProduct* product) {
   if (!product) return;
   const bool animalsOnBoard = !LevelObjectsSpawner::IsMovablesEmpty();
-  characterSkinProduct_ = product;
+  state().characterSkinProduct = product;
   PrefsSettings::SetInt(Key::CarSkinID, product->id);
   LevelPoolHandler::DeleteMovablesPools();
   LevelPoolHandler::InitMovablePools();
-  if (!StartStage && animalsOnBoard) LevelObjectsSpawner::SpawnCars(true);
+  if (!state().StartStage && animalsOnBoard) LevelObjectsSpawner::SpawnCars(true);
 }
 
 void GameController::SetEnvironmentSkin(puzzle::EnvironmentSkinProduct* product) {
   if (!product) return;
   const bool animalsOnBoard = !LevelObjectsSpawner::IsMovablesEmpty();
-  environmentSkinProduct_ = product;
+  state().environmentSkinProduct = product;
   PrefsSettings::SetInt(Key::EnvironmentSkinID, product->id);
   LevelController::ResetEnvironment();
   LevelPoolHandler::DeleteObstaclePools();
   LevelPoolHandler::InitObstaclePools();
-  if (!StartStage && animalsOnBoard) LevelObjectsSpawner::SpawnObstacles(true);
+  if (!state().StartStage && animalsOnBoard) LevelObjectsSpawner::SpawnObstacles(true);
 }
 
 void GameController::OnProductSelected(SkinProduct* product) {
@@ -256,7 +252,7 @@ void GameController::OnProductSelected(SkinProduct* product) {
 }
 
 bool GameController::ExtraInterstitialCondition() {
-  if (TurnsAfterRewardVideo <= 4) {
+  if (state().TurnsAfterRewardVideo <= 4) {
     engine::debugLog("[AdsManager]: Custom condition - TurnsAfterRewardVideo <= 4");
     return false;
   }

@@ -38,15 +38,21 @@ class GameController : public engine::Component {
   static LevelDatabase* Database();
   static GameConfigurations* Configurations();
 
-  static CarSkinProduct* CharacterSkinProduct() { return characterSkinProduct_; }
+  // The mode's statics, kept by the running engine.
+  struct State {
+    bool StartStage = false;
+    bool WinStage = false;
+    int TurnsAfterRewardVideo = 5;
+    int targetFrameRate = 0;  // the frame rate the mode asks the engine for
+    CarSkinProduct* characterSkinProduct = nullptr;
+    puzzle::EnvironmentSkinProduct* environmentSkinProduct = nullptr;
+  };
+  static State& state();
+
+  static CarSkinProduct* CharacterSkinProduct() { return state().characterSkinProduct; }
   static puzzle::EnvironmentSkinProduct* EnvironmentSkinProduct() {
-    return environmentSkinProduct_;
+    return state().environmentSkinProduct;
   }
-  static inline bool StartStage = false;
-  static inline bool WinStage = false;
-  static inline int TurnsAfterRewardVideo = 5;
-  // The frame rate the mode asks the engine for.
-  static inline int targetFrameRate = 0;
 
   static void StartGame();
   static void NextLevel(bool withTransition);
@@ -78,8 +84,6 @@ class GameController : public engine::Component {
   void onDestroyed() override;
 
  private:
-  static inline CarSkinProduct* characterSkinProduct_ = nullptr;
-  static inline puzzle::EnvironmentSkinProduct* environmentSkinProduct_ = nullptr;
   int conditionId_ = 0;
   int productListener_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "puzzle/animal/movable_controller.h"
 #include "puzzle/board/camera_controller.h"
 #include "puzzle/board/environment_controller.h"
@@ -16,11 +17,6 @@
 namespace puzzle {
 
 namespace {
-engine::Ref<LevelController>& slot() {
-  static engine::Ref<LevelController> live;
-  return live;
-}
-
 EnvironmentController* makeEnvironment() {
   engine::Engine* engine = engine::Engine::current();
   auto* skin = GameController::EnvironmentSkinProduct();
@@ -41,34 +37,35 @@ EnvironmentController* makeEnvironment() {
 }
 }  // namespace
 
-LevelController* LevelController::instance() { return slot().get(); }
-EnvironmentController* LevelController::Environment() { return environment_.get(); }
+LevelController* LevelController::instance() { return engine::Singleton<LevelController>::get(); }
+LevelController::State& LevelController::state() { return engine::currentSlot<State>(); }
+EnvironmentController* LevelController::Environment() { return state().environment.get(); }
 
 void LevelController::onCreated() {
-  slot() = this;
+  engine::Singleton<LevelController>::set(*this);
   // A new scene: the lists of the last one only hold references to objects that are gone.
-  LevelObjectsSpawner::movables.clear();
-  LevelObjectsSpawner::obstacles.clear();
-  currentLevel_ = nullptr;
-  isReplaying_ = false;
-  replayRoutine_ = {};
+  engine().slot<LevelObjectsSpawner::State>() = {};
+  State& s = engine().slot<State>();
+  s.currentLevel = nullptr;
+  s.isReplaying = false;
+  s.replayRoutine = {};
 }
 
 void LevelController::onDestroyed() {
-  if (slot().get() == this) {
-    slot() = nullptr;
-    currentLevel_ = nullptr;
-    isReplaying_ = false;
-  }
+  if (engine::Singleton<LevelController>::slot(engine()).get() != this) return;
+  engine::Singleton<LevelController>::clear(*this);
+  State& s = engine().slot<State>();
+  s.currentLevel = nullptr;
+  s.isReplaying = false;
 }
 
 void LevelController::Init() {
-  environment_ = makeEnvironment();
+  state().environment = makeEnvironment();
   LevelPoolHandler::InitPools();
 }
 
 void LevelController::InitLevel(const Level* level) {
-  currentLevel_ = level;
+  state().currentLevel = level;
   if (Environment()) Environment()->Init(level, false);
   LevelPoolHandler::ReturnEverythingToPool();
   LevelObjectsSpawner::SpawnObstacles(true);
@@ -77,7 +74,7 @@ void LevelController::InitLevel(const Level* level) {
 }
 
 void LevelController::InitLevelWithLogo(const Level* level) {
-  currentLevel_ = level;
+  state().currentLevel = level;
   if (Environment()) Environment()->Init(level, true);
   LevelPoolHandler::ReturnEverythingToPool();
 }
@@ -85,14 +82,14 @@ void LevelController::InitLevelWithLogo(const Level* level) {
 void LevelController::EnableInputAfterSpawn() {
   if (LevelController* self = instance())
     self->invoke(1.0, [] {
-      UITouchHandler::Enabled = true;
-      TutorialController::Init(currentLevel_);
+      UITouchHandler::state().Enabled = true;
+      TutorialController::Init(state().currentLevel);
     });
 }
 
 void LevelController::InitLevelWithTransition(const Level* level) {
-  UITouchHandler::Enabled = false;
-  currentLevel_ = level;
+  UITouchHandler::state().Enabled = false;
+  state().currentLevel = level;
   if (EnvironmentController* environment = Environment()) {
     if (environment->winPanel()) environment->winPanel()->HideWinCanvas();
     // This environment fits itself to every board, so it is laid out for the new size.
@@ -109,7 +106,7 @@ void LevelController::InitLevelWithTransition(const Level* level) {
 }
 
 void LevelController::LoadObstaclesAndCars() {
-  UITouchHandler::Enabled = false;
+  UITouchHandler::state().Enabled = false;
   if (Environment()) Environment()->FirstTap();
   if (LevelController* self = instance()) {
     self->startRoutine(LevelObjectsSpawner::SpawnBounceCars());
@@ -124,20 +121,20 @@ void LevelController::DestroyLevel() {
 }
 
 engine::Routine LevelController::Replay() {
-  isReplaying_ = true;
+  state().isReplaying = true;
   co_await LevelObjectsSpawner::HideBounceCars();
   co_await LevelObjectsSpawner::SpawnBounceCars();
-  isReplaying_ = false;
+  state().isReplaying = false;
 }
 
 void LevelController::ReplayLevel() {
   LevelController* self = instance();
   if (!self) return;
-  if (isReplaying_ && self->isRoutineRunning(replayRoutine_)) {
-    self->stopRoutine(replayRoutine_);
-    isReplaying_ = false;
+  if (state().isReplaying && self->isRoutineRunning(state().replayRoutine)) {
+    self->stopRoutine(state().replayRoutine);
+    state().isReplaying = false;
   }
-  replayRoutine_ = self->startRoutine(self->Replay());
+  state().replayRoutine = self->startRoutine(self->Replay());
 }
 
 void LevelController::MovableFinished(MovableController* movable) {
@@ -149,12 +146,12 @@ void LevelController::MovableFinished(MovableController* movable) {
 }
 
 void LevelController::FinishLevel() {
-  UITouchHandler::Enabled = false;
+  UITouchHandler::state().Enabled = false;
   if (LevelController* self = instance())
     self->startRoutine(LevelObjectsSpawner::HideBounceObstacles());
   EnvironmentController* environment = Environment();
   if (environment) environment->BlendToClear();
-  const Level* level = currentLevel_;
+  const Level* level = state().currentLevel;
   const int animals = level ? static_cast<int>(level->movableObjects.size()) : 0;
   const int coins = GameController::WinCoins(animals, GameController::CurrentLevelId());
   if (environment) environment->ShowWinPanel(level, coins);
@@ -167,12 +164,12 @@ void LevelController::ResetEnvironment() {
   EnvironmentController* old = Environment();
   EnvironmentController* fresh = makeEnvironment();
   if (!fresh) return;
-  if (old && (GameController::WinStage || GameController::StartStage))
+  if (old && (GameController::state().WinStage || GameController::state().StartStage))
     fresh->Init(*old);
   else
-    fresh->Init(currentLevel_, false);
+    fresh->Init(state().currentLevel, false);
   if (old) old->engine().destroy(&old->gameObject());
-  environment_ = fresh;
+  state().environment = fresh;
 }
 
 engine::Vec3 LevelController::GetFinishPosition(engine::Transform* roadTransform) {
@@ -184,7 +181,7 @@ bool LevelController::IsOtherFinishingMovableClose(const MovableController* curr
   if (!current || !Environment()) return false;
   const engine::Vec3 end = GetFinishPosition(Environment()->rightRoad);
   const int currentLength = current->FootprintLength();
-  for (const auto& ref : LevelObjectsSpawner::movables) {
+  for (const auto& ref : LevelObjectsSpawner::state().movables) {
     const MovableController* other = ref.get();
     if (!other || other == current) continue;
     if (!other->IsFinishing || other->IsWaitingForOtherCarToPass) continue;

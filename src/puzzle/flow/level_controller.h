@@ -21,8 +21,8 @@ class LevelController : public engine::Component {
  public:
   static LevelController* instance();
   static EnvironmentController* Environment();
-  static const Level* CurrentLevel() { return currentLevel_; }
-  static bool isReplaying() { return isReplaying_; }
+  static const Level* CurrentLevel() { return state().currentLevel; }
+  static bool isReplaying() { return state().isReplaying; }
 
   static void Init();
   static void InitLevel(const Level* level);
@@ -44,10 +44,15 @@ class LevelController : public engine::Component {
 
  private:
   engine::Routine Replay();
-  static inline const Level* currentLevel_ = nullptr;
-  static inline bool isReplaying_ = false;
-  static inline engine::RoutineHandle replayRoutine_;
-  static inline engine::Ref<EnvironmentController> environment_;
+
+  // What the statics work on, kept by the running engine.
+  struct State {
+    const Level* currentLevel = nullptr;
+    bool isReplaying = false;
+    engine::RoutineHandle replayRoutine;
+    engine::Ref<EnvironmentController> environment;
+  };
+  static State& state();
 };
 
 }  // namespace puzzle

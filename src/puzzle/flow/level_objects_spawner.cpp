@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/scene/object_pools.h"
+#include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
 #include "puzzle/animal/movable_controller.h"
 #include "puzzle/board/obstacle_controller.h"
@@ -35,20 +36,19 @@ T* spawnFromPool(engine::Engine& engine, const std::string& pool, const Kind* el
 
 }  // namespace
 
-std::vector<engine::Ref<MovableController>> LevelObjectsSpawner::movables;
-std::vector<engine::Ref<ObstacleController>> LevelObjectsSpawner::obstacles;
+LevelObjectsSpawner::State& LevelObjectsSpawner::state() { return engine::currentSlot<State>(); }
 
 int LevelObjectsSpawner::MovablesCount() {
   int n = 0;
-  for (const auto& m : movables) n += m.get() != nullptr;
+  for (const auto& m : state().movables) n += m.get() != nullptr;
   return n;
 }
 
 bool LevelObjectsSpawner::IsMovablesEmpty() { return MovablesCount() == 0; }
 
 MovableController* LevelObjectsSpawner::GetCar(int index) {
-  if (index < 0 || index >= static_cast<int>(movables.size())) return nullptr;
-  return movables[static_cast<size_t>(index)].get();
+  if (index < 0 || index >= static_cast<int>(state().movables.size())) return nullptr;
+  return state().movables[static_cast<size_t>(index)].get();
 }
 
 MovableController* LevelObjectsSpawner::FindByDataIndex(int dataIndex) {
@@ -56,13 +56,13 @@ MovableController* LevelObjectsSpawner::FindByDataIndex(int dataIndex) {
   if (!level || dataIndex < 0 || dataIndex >= static_cast<int>(level->movableObjects.size()))
     return nullptr;
   const MovableObjectData* data = &level->movableObjects[static_cast<size_t>(dataIndex)];
-  for (const auto& m : movables)
+  for (const auto& m : state().movables)
     if (m && m->Data == data) return m.get();
   return nullptr;
 }
 
 void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
-  obstacles.clear();
+  state().obstacles.clear();
   engine::Engine* engine = engine::Engine::current();
   const Level* level = LevelController::CurrentLevel();
   if (!engine || !level) return;
@@ -74,12 +74,12 @@ void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
     object->transform().localScale = Vec3(1.0f);
     obstacle->Init(data);
     object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
-    obstacles.emplace_back(obstacle);
+    state().obstacles.emplace_back(obstacle);
   }
 }
 
 void LevelObjectsSpawner::SpawnCars(bool scaled) {
-  movables.clear();
+  state().movables.clear();
   engine::Engine* engine = engine::Engine::current();
   const Level* level = LevelController::CurrentLevel();
   if (!engine || !level) return;
@@ -90,7 +90,7 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
     engine::GameObject* object = &movable->gameObject();
     movable->Init(data);
     object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
-    movables.emplace_back(movable);
+    state().movables.emplace_back(movable);
   }
   if (GameController* game = GameController::instance(); game && game->trafficController) {
     // Switched off and on, so it gathers the animals of this spawn.
@@ -100,24 +100,24 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
 }
 
 void LevelObjectsSpawner::RemoveCar(MovableController* movable) {
-  std::erase_if(movables, [movable](const engine::Ref<MovableController>& m) {
+  std::erase_if(state().movables, [movable](const engine::Ref<MovableController>& m) {
     return !m || m.get() == movable;
   });
   if (movable) movable->Disable();
 }
 
 void LevelObjectsSpawner::DisableMovables() {
-  for (auto& m : movables)
+  for (auto& m : state().movables)
     if (m) m->Disable();
 }
 
 void LevelObjectsSpawner::SetInteractables(MovableController* interactableCar) {
-  for (auto& m : movables)
+  for (auto& m : state().movables)
     if (m) m->SetInteractable(m.get() == interactableCar);
 }
 
 void LevelObjectsSpawner::ResetInteractables() {
-  for (auto& m : movables)
+  for (auto& m : state().movables)
     if (m) m->SetInteractable(true);
 }
 
@@ -188,22 +188,22 @@ engine::Routine bounceOutAll(std::vector<engine::Ref<T>> list) {
 
 engine::Routine LevelObjectsSpawner::SpawnBounceCars() {
   SpawnCars(false);
-  co_await bounceInAll(movables);
+  co_await bounceInAll(state().movables);
 }
 
 engine::Routine LevelObjectsSpawner::SpawnBounceObstacles() {
   SpawnObstacles(false);
-  co_await bounceInAll(obstacles);
+  co_await bounceInAll(state().obstacles);
 }
 
 engine::Routine LevelObjectsSpawner::HideBounceCars() {
-  co_await bounceOutAll(movables);
-  movables.clear();
+  co_await bounceOutAll(state().movables);
+  state().movables.clear();
 }
 
 engine::Routine LevelObjectsSpawner::HideBounceObstacles() {
-  co_await bounceOutAll(obstacles);
-  obstacles.clear();
+  co_await bounceOutAll(state().obstacles);
+  state().obstacles.clear();
   LevelPoolHandler::ReturnObstaclesToPool();
 }
 

@@ -14,9 +14,12 @@ class ObstacleController;
 class LevelObjectsSpawner {
  public:
   // The animals on the board in spawn order (an animal leaves the list when it has left the
-  // board) and the obstacles.
-  static std::vector<engine::Ref<MovableController>> movables;
-  static std::vector<engine::Ref<ObstacleController>> obstacles;
+  // board) and the obstacles, kept by the running engine.
+  struct State {
+    std::vector<engine::Ref<MovableController>> movables;
+    std::vector<engine::Ref<ObstacleController>> obstacles;
+  };
+  static State& state();
 
   static int MovablesCount();
   static bool IsMovablesEmpty();

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/scene/object_pools.h"
+#include "engine/singleton.h"
 #include "puzzle/flow/game_controller.h"
 #include "puzzle/level/level_data.h"
 #include "puzzle/template/skin_store.h"
@@ -20,13 +21,15 @@ const engine::ObjectTemplate* Obstacle::Template() const {
   return skin ? skin->ObstacleTemplate(shopIndex) : nullptr;
 }
 
+LevelPoolHandler::State& LevelPoolHandler::state() { return engine::currentSlot<State>(); }
+
 std::string LevelPoolHandler::MovablePoolName(const MovableObject& element) {
   return "Movable_" + std::to_string(element.Size().x) + "x" + std::to_string(element.Size().y);
 }
 
 void LevelPoolHandler::InitPools() {
-  obstaclePools_.clear();
-  movablePools_.clear();
+  state().obstaclePools.clear();
+  state().movablePools.clear();
   InitObstaclePools();
   InitMovablePools();
 }
@@ -45,7 +48,7 @@ void LevelPoolHandler::InitObstaclePools() {
     }
     const std::string name = "Obstacle_" + std::to_string(i);
     engine->pools().create(name, *objectTemplate, kInitialSize);
-    obstaclePools_[element] = name;
+    state().obstaclePools[element] = name;
   }
 }
 
@@ -63,18 +66,18 @@ void LevelPoolHandler::InitMovablePools() {
     }
     const std::string name = MovablePoolName(*element);
     engine->pools().create(name, *objectTemplate, kInitialSize);
-    movablePools_[element] = name;
+    state().movablePools[element] = name;
   }
 }
 
 std::string LevelPoolHandler::GetObstaclePool(const Obstacle* element) {
-  auto it = obstaclePools_.find(element);
-  return it == obstaclePools_.end() ? std::string() : it->second;
+  auto it = state().obstaclePools.find(element);
+  return it == state().obstaclePools.end() ? std::string() : it->second;
 }
 
 std::string LevelPoolHandler::GetMovablePool(const MovableObject* element) {
-  auto it = movablePools_.find(element);
-  return it == movablePools_.end() ? std::string() : it->second;
+  auto it = state().movablePools.find(element);
+  return it == state().movablePools.end() ? std::string() : it->second;
 }
 
 void LevelPoolHandler::returnPools(const std::map<const void*, std::string>& pools) {
@@ -83,8 +86,8 @@ void LevelPoolHandler::returnPools(const std::map<const void*, std::string>& poo
   for (const auto& [element, name] : pools) engine->pools().releaseAll(name);
 }
 
-void LevelPoolHandler::ReturnObstaclesToPool() { returnPools(obstaclePools_); }
-void LevelPoolHandler::ReturnMovablesToPool() { returnPools(movablePools_); }
+void LevelPoolHandler::ReturnObstaclesToPool() { returnPools(state().obstaclePools); }
+void LevelPoolHandler::ReturnMovablesToPool() { returnPools(state().movablePools); }
 
 void LevelPoolHandler::ReturnEverythingToPool() {
   ReturnObstaclesToPool();
@@ -103,7 +106,7 @@ void LevelPoolHandler::deletePools(std::map<const void*, std::string>& pools) {
   pools.clear();
 }
 
-void LevelPoolHandler::DeleteObstaclePools() { deletePools(obstaclePools_); }
-void LevelPoolHandler::DeleteMovablesPools() { deletePools(movablePools_); }
+void LevelPoolHandler::DeleteObstaclePools() { deletePools(state().obstaclePools); }
+void LevelPoolHandler::DeleteMovablesPools() { deletePools(state().movablePools); }
 
 }  // namespace puzzle

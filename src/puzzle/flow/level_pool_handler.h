@@ -34,8 +34,12 @@ class LevelPoolHandler {
  private:
   static void deletePools(std::map<const void*, std::string>& pools);
   static void returnPools(const std::map<const void*, std::string>& pools);
-  static inline std::map<const void*, std::string> obstaclePools_;
-  static inline std::map<const void*, std::string> movablePools_;
+  // Pool names by element kind, kept by the running engine (whose pools they name).
+  struct State {
+    std::map<const void*, std::string> obstaclePools;
+    std::map<const void*, std::string> movablePools;
+  };
+  static State& state();
 };
 
 }  // namespace puzzle

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -22,11 +23,6 @@ namespace puzzle {
 
 namespace {
 
-engine::Ref<GameUIController>& registered() {
-  static engine::Ref<GameUIController> slot;
-  return slot;
-}
-
 void setActive(engine::GameObject* object, bool active) {
   if (object) object->setActive(active);
 }
@@ -38,11 +34,7 @@ engine::ui::RectTransform* rectOf(engine::ui::Button* button) {
 }  // namespace
 
 GameUIController* GameUIController::instance() {
-  if (GameUIController* live = registered().get(); live && !live->isDestroyQueued()) return live;
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) return nullptr;
-  registered() = engine->findFirst<GameUIController>(true);
-  return registered().get();
+  return engine::Singleton<GameUIController>::find(true);
 }
 
 std::string GameUIController::StorePageAddress() {
@@ -51,7 +43,7 @@ std::string GameUIController::StorePageAddress() {
 }
 
 void GameUIController::onCreated() {
-  registered() = this;
+  engine::Singleton<GameUIController>::set(*this);
   engine().time().timeScale = 1.0f;
   applyRenderSettings(engine(), renderpipeline);
   if (safeAreaPanel) {
@@ -72,9 +64,7 @@ void GameUIController::onActive() {
   ShowBanner();
 }
 
-void GameUIController::onDestroyed() {
-  if (registered().get() == this) registered() = nullptr;
-}
+void GameUIController::onDestroyed() { engine::Singleton<GameUIController>::clear(*this); }
 
 void GameUIController::showLoadingFor(float seconds, engine::TimeKind kind) {
   setActive(LoadingPanl, true);
@@ -96,13 +86,13 @@ void GameUIController::NextLevelButton() {
 
 void GameUIController::nextBtn() {
   HideBanner();
-  if (GameController::WinStage) {
+  if (GameController::state().WinStage) {
     if (EnvironmentController* environment = LevelController::Environment())
       GameController::SetCoinsCount(GameController::CoinsCount() + environment->winAmountOfCoins);
-    GameController::TurnsAfterRewardVideo += 1;
+    GameController::state().TurnsAfterRewardVideo += 1;
     GameController::CalculateNextLevel(true);
   }
-  if (GameController::StartStage) GameController::StartGame();
+  if (GameController::state().StartStage) GameController::StartGame();
   HideBanner();
   ShowBanner();
 }
@@ -122,7 +112,7 @@ void GameUIController::onRewardCompleted() {
 
 void GameUIController::OnRewardedCompleteFromAdsSkip() {
   isskipped = true;
-  GameController::TurnsAfterRewardVideo = 0;
+  GameController::state().TurnsAfterRewardVideo = 0;
   GameController::SkipLevel();
 }
 
@@ -203,11 +193,11 @@ void GameUIController::MainMenuPlayBtnPressed() {
 }
 
 void GameUIController::FirstLevelButton() {
-  if (!GameController::WinStage) GameController::FirstLevelDev();
+  if (!GameController::state().WinStage) GameController::FirstLevelDev();
 }
 
 void GameUIController::PreviousLevel() {
-  if (!GameController::WinStage) GameController::PrevLevelDev();
+  if (!GameController::state().WinStage) GameController::PrevLevelDev();
 }
 
 void GameUIController::HideButton() {

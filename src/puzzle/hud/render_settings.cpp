@@ -8,15 +8,11 @@ namespace puzzle {
 
 namespace {
 
+// The light the settings were written to and its own values, kept by the engine.
 struct Replaced {
   engine::Ref<engine::Light> light;
   RenderSettingsAsset values;
 };
-
-Replaced& replaced() {
-  static Replaced slot;
-  return slot;
-}
 
 void write(engine::Light& light, const RenderSettingsAsset& settings) {
   light.color = settings.lightColor;
@@ -31,7 +27,7 @@ void write(engine::Light& light, const RenderSettingsAsset& settings) {
 void applyRenderSettings(engine::Engine& engine, const RenderSettingsAsset* settings) {
   engine::Light* light = engine.findFirst<engine::Light>();
   if (!settings || !light) return;
-  Replaced& slot = replaced();
+  Replaced& slot = engine.slot<Replaced>();
   if (slot.light.get() != light) {
     slot.light = light;
     slot.values.lightColor = light->color;
@@ -43,8 +39,8 @@ void applyRenderSettings(engine::Engine& engine, const RenderSettingsAsset* sett
   write(*light, *settings);
 }
 
-void restoreDefaultRenderSettings(engine::Engine&) {
-  Replaced& slot = replaced();
+void restoreDefaultRenderSettings(engine::Engine& engine) {
+  Replaced& slot = engine.slot<Replaced>();
   if (engine::Light* light = slot.light.get()) write(*light, slot.values);
   slot.light = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/graphic.h"
@@ -17,44 +18,28 @@ namespace puzzle {
 
 namespace {
 
-engine::Ref<UIController>& registered() {
-  static engine::Ref<UIController> slot;
-  return slot;
-}
-
 // The safe-area offset, measured once per engine (a restart or a test measures again).
-struct SafeAreaCache : engine::System {
-  explicit SafeAreaCache(engine::Engine&) {}
+struct SafeAreaCache {
   float offset = -1.0f;
 };
 
 }  // namespace
 
-UIController* UIController::instance() {
-  if (UIController* live = registered().get(); live && !live->isDestroyQueued()) return live;
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) return nullptr;
-  registered() = engine->findFirst<UIController>(true);
-  return registered().get();
-}
+UIController* UIController::instance() { return engine::Singleton<UIController>::find(true); }
 
-void UIController::onCreated() {
-  if (!registered()) registered() = this;
-}
+void UIController::onCreated() { engine::Singleton<UIController>::claim(*this); }
 
 void UIController::onFirstFrame() {
-  registered() = this;
+  engine::Singleton<UIController>::set(*this);
   blackFade(kSceneFadeDuration, nullptr);
 }
 
-void UIController::onDestroyed() {
-  if (registered().get() == this) registered() = nullptr;
-}
+void UIController::onDestroyed() { engine::Singleton<UIController>::clear(*this); }
 
 float UIController::SafeAreaTopOffset() {
   engine::Engine* engine = engine::Engine::current();
   if (!engine) return 0.0f;
-  SafeAreaCache& cache = engine->system<SafeAreaCache>();
+  SafeAreaCache& cache = engine->slot<SafeAreaCache>();
   if (cache.offset < 0) {
     const float screenHeight = engine->input().screenSize.y;
     const auto& settings = engine->system<platform::PlatformSettings>();

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -17,11 +18,6 @@ namespace puzzle {
 
 namespace {
 
-engine::Ref<TutorialController>& registered() {
-  static engine::Ref<TutorialController> slot;
-  return slot;
-}
-
 engine::Camera* mainCamera(engine::Engine& engine) {
   if (engine::Camera* camera = CameraController::MainCamera()) return camera;
   return engine::Camera::main(engine);
@@ -30,61 +26,51 @@ engine::Camera* mainCamera(engine::Engine& engine) {
 }  // namespace
 
 TutorialController* TutorialController::instance() {
-  if (TutorialController* live = registered().get(); live && !live->isDestroyQueued()) return live;
-  engine::Engine* engine = engine::Engine::current();
-  if (!engine) return nullptr;
-  registered() = engine->findFirst<TutorialController>(true);
-  return registered().get();
+  return engine::Singleton<TutorialController>::find(true);
 }
 
+TutorialController::State& TutorialController::state() { return engine::currentSlot<State>(); }
+
 void TutorialController::onCreated() {
-  registered() = this;
-  CurrentStepId = -1;
-  steps.clear();
-  tutorial = nullptr;
-  Active = false;
+  engine::Singleton<TutorialController>::set(*this);
+  engine().slot<State>() = {};
 }
 
 void TutorialController::onDestroyed() {
-  if (registered().get() != this) return;
-  registered() = nullptr;
-  steps.clear();
-  tutorial = nullptr;
-  Active = false;
-  CurrentStepId = -1;
+  if (engine::Singleton<TutorialController>::slot(engine()).get() != this) return;
+  engine::Singleton<TutorialController>::clear(*this);
+  engine().slot<State>() = {};
 }
 
 void TutorialController::Init(const Level* level) {
   if (TutorialController* controller = instance()) return controller->init(level);
-  tutorial = nullptr;
-  Active = false;
-  steps.clear();
-  CurrentStepId = -1;
+  state() = {};
   LevelObjectsSpawner::ResetInteractables();
 }
 
 void TutorialController::init(const Level* level) {
+  State& s = state();
   stopPointer();
   pointerFade_.kill();
   if (database && !database->ensureLoaded(engine().scenesFolder())) {
     for (const std::string& fault : database->faults()) engine::logError(fault);
   }
-  tutorial = database ? database->GetTutorial(level) : nullptr;
-  Active = tutorial != nullptr;
-  steps.clear();
-  CurrentStepId = -1;
-  if (tutorialCanvas) tutorialCanvas->setActive(Active);
-  if (!Active) {
+  s.tutorial = database ? database->GetTutorial(level) : nullptr;
+  s.Active = s.tutorial != nullptr;
+  s.steps.clear();
+  s.CurrentStepId = -1;
+  if (tutorialCanvas) tutorialCanvas->setActive(s.Active);
+  if (!s.Active) {
     LevelObjectsSpawner::ResetInteractables();
     return;
   }
-  for (int i = 0; i < tutorial->StepsCount(); ++i) {
-    const TutorialInfo::TutorialStep& step = tutorial->GetStep(i);
-    steps.push_back({LevelObjectsSpawner::GetCar(step.carId), step.direction});
+  for (int i = 0; i < s.tutorial->StepsCount(); ++i) {
+    const TutorialInfo::TutorialStep& step = s.tutorial->GetStep(i);
+    s.steps.push_back({LevelObjectsSpawner::GetCar(step.carId), step.direction});
   }
-  CurrentStepId = 0;
-  engine::debugLog("TutorialController: level " + std::to_string(tutorial->levelIndex + 1) +
-                   ", step 1 of " + std::to_string(steps.size()));
+  s.CurrentStepId = 0;
+  engine::debugLog("TutorialController: level " + std::to_string(s.tutorial->levelIndex + 1) +
+                   ", step 1 of " + std::to_string(s.steps.size()));
   SetInteractables();
   UIController::SetReplayButtonVisibility(false);
   UIController::SetSkipButtonVisibility(false);
@@ -95,16 +81,20 @@ void TutorialController::SetInteractables() {
 }
 
 void TutorialController::setInteractables() {
-  if (CurrentStepId < 0 || CurrentStepId >= static_cast<int>(steps.size())) return;
-  LevelObjectsSpawner::SetInteractables(steps[static_cast<size_t>(CurrentStepId)].movable.get());
+  State& s = state();
+  if (s.CurrentStepId < 0 || s.CurrentStepId >= static_cast<int>(s.steps.size())) return;
+  LevelObjectsSpawner::SetInteractables(
+      s.steps[static_cast<size_t>(s.CurrentStepId)].movable.get());
   stopPointer();
   engine::Vec2 start, target;
   if (pointerPath(start, target)) pointerRoutine_ = startRoutine(PointerAnimation(start, target));
 }
 
 bool TutorialController::Approve(engine::Vec2 inputDelta) {
-  if (!Active || CurrentStepId < 0 || CurrentStepId >= static_cast<int>(steps.size())) return false;
-  return swipeDirectionOf(inputDelta) == steps[static_cast<size_t>(CurrentStepId)].direction;
+  State& s = state();
+  if (!s.Active || s.CurrentStepId < 0 || s.CurrentStepId >= static_cast<int>(s.steps.size()))
+    return false;
+  return swipeDirectionOf(inputDelta) == s.steps[static_cast<size_t>(s.CurrentStepId)].direction;
 }
 
 void TutorialController::NextStep() {
@@ -112,20 +102,21 @@ void TutorialController::NextStep() {
 }
 
 void TutorialController::nextStep() {
-  CurrentStepId += 1;
+  State& s = state();
+  s.CurrentStepId += 1;
   stopPointer();
   engine::Ref<TutorialController> self = this;
-  if (CurrentStepId < static_cast<int>(steps.size())) {
-    engine::debugLog("TutorialController: step " + std::to_string(CurrentStepId + 1) + " of " +
-                     std::to_string(steps.size()));
+  if (s.CurrentStepId < static_cast<int>(s.steps.size())) {
+    engine::debugLog("TutorialController: step " + std::to_string(s.CurrentStepId + 1) + " of " +
+                     std::to_string(s.steps.size()));
     fadePointer(0.0f, kFadeDuration);
     pointerFade_.onComplete([self] {
       if (self) self->setInteractables();
     });
     return;
   }
-  CurrentStepId = -1;
-  Active = false;
+  s.CurrentStepId = -1;
+  s.Active = false;
   engine::debugLog("TutorialController: done");
   fadePointer(0.0f, kFadeDuration);
   pointerFade_.onComplete([self] {
@@ -137,7 +128,7 @@ void TutorialController::nextStep() {
 
 void TutorialController::stopPointer() {
   stopRoutine(pointerRoutine_);
-  pointerCase.kill();
+  state().pointerCase.kill();
 }
 
 void TutorialController::fadePointer(float alpha, float duration) {
@@ -165,8 +156,9 @@ engine::Vec2 TutorialController::toCanvas(engine::Vec3 screenPixels) const {
 }
 
 bool TutorialController::pointerPath(engine::Vec2& start, engine::Vec2& target) const {
-  if (CurrentStepId < 0 || CurrentStepId >= static_cast<int>(steps.size())) return false;
-  const Step& step = steps[static_cast<size_t>(CurrentStepId)];
+  State& s = state();
+  if (s.CurrentStepId < 0 || s.CurrentStepId >= static_cast<int>(s.steps.size())) return false;
+  const Step& step = s.steps[static_cast<size_t>(s.CurrentStepId)];
   MovableController* movable = step.movable.get();
   engine::Camera* camera = mainCamera(engine());
   if (!movable || !camera) return false;
@@ -201,12 +193,12 @@ engine::Routine TutorialController::PointerAnimation(engine::Vec2 start, engine:
   while (true) {
     rect->anchoredPosition = start;
     pointerImage->color.a = 0.0f;
-    pointerCase = engine::tween::fade(*pointerImage, 1.0f, kFadeDuration);
+    state().pointerCase = engine::tween::fade(*pointerImage, 1.0f, kFadeDuration);
     co_await engine::wait(kShownWait);
-    pointerCase = engine::tween::anchorPos(*rect, target, kMoveDuration)
-                      .setEase(engine::tween::Ease::InOutSine);
+    state().pointerCase = engine::tween::anchorPos(*rect, target, kMoveDuration)
+                              .setEase(engine::tween::Ease::InOutSine);
     co_await engine::wait(kMovedWait);
-    pointerCase = engine::tween::fade(*pointerImage, 0.0f, kFadeDuration);
+    state().pointerCase = engine::tween::fade(*pointerImage, 0.0f, kFadeDuration);
     co_await engine::wait(kHiddenWait);
   }
 }

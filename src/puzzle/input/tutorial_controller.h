@@ -47,11 +47,15 @@ class TutorialController : public engine::Component {
   engine::ui::Image* pointerImage = nullptr;
 
   static TutorialController* instance();
-  static inline std::vector<Step> steps;
-  static inline const TutorialInfo* tutorial = nullptr;
-  static inline bool Active = false;
-  static inline int CurrentStepId = -1;
-  static inline engine::tween::Tween pointerCase;
+  // The tutorial's statics, kept by the running engine.
+  struct State {
+    std::vector<Step> steps;
+    const TutorialInfo* tutorial = nullptr;
+    bool Active = false;
+    int CurrentStepId = -1;
+    engine::tween::Tween pointerCase;
+  };
+  static State& state();
 
   // Sets up the tutorial of `level` (at every level start, after the animals are spawned).
   // Without a TutorialController in the scene no level has a tutorial.

@@ -7,6 +7,7 @@
 #include "engine/object/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/singleton.h"
 #include "engine/ui/selectable.h"
 #include "engine/view/camera.h"
 #include "puzzle/animal/movable_controller.h"
@@ -69,7 +70,9 @@ bool submitWorldButton(engine::GameObject& target) {
   return pressed;
 }
 
-void UITouchHandler::onCreated() { Enabled = false; }
+UITouchHandler::State& UITouchHandler::state() { return engine::currentSlot<State>(); }
+
+void UITouchHandler::onCreated() { engine().slot<State>().Enabled = false; }
 
 engine::GameObject* UITouchHandler::worldButtonAt(engine::Vec2 pointer) const {
   engine::physics::RaycastHit hit;
@@ -79,18 +82,18 @@ engine::GameObject* UITouchHandler::worldButtonAt(engine::Vec2 pointer) const {
 }
 
 void UITouchHandler::onPointerDown(const engine::ui::PointerEventData& event) {
-  if (!Enabled) return;
-  if (GameController::WinStage) {
+  if (!engine().slot<State>().Enabled) return;
+  if (GameController::state().WinStage) {
     if (engine::GameObject* button = worldButtonAt(event.position)) {
       submitWorldButton(*button);
       return;
     }
     if (EnvironmentController* environment = LevelController::Environment())
       environment->CollectCoins();
-    GameController::TurnsAfterRewardVideo += 1;
+    GameController::state().TurnsAfterRewardVideo += 1;
     GameController::NextLevel(true);
   }
-  if (GameController::StartStage) GameController::StartGame();
+  if (GameController::state().StartStage) GameController::StartGame();
 
   engine::physics::RaycastHit hit;
   if (!pick(engine(), event.position, kAnimalLayer, kPickDistance, hit) || !hit.gameObject) return;
@@ -112,7 +115,7 @@ void UITouchHandler::drag(engine::Vec2 pointer) {
     isMouseDown = false;
     return;
   }
-  if (TutorialController::Active) {
+  if (TutorialController::state().Active) {
     if (!TutorialController::Approve(delta)) return;  // the press stays tracked
     swipe(*movable, delta);
     TutorialController::NextStep();

@@ -35,7 +35,11 @@ class UITouchHandler : public engine::Component, public engine::ui::PointerHandl
     engine::Vec2 PressPosition{0.0f};  // screen pixels
   };
 
-  static inline bool Enabled = false;
+  // Kept by the running engine.
+  struct State {
+    bool Enabled = false;
+  };
+  static State& state();
   bool isMouseDown = false;
   DragData dragData;
 

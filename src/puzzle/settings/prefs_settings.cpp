@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 
 namespace puzzle {
@@ -77,26 +78,9 @@ std::string text(const PrefsSettings::Value& value) {
   return out;
 }
 
-// Ends the settings' binding to an engine's store when that engine goes.
-class PrefsSettingsBinding : public engine::System {
- public:
-  explicit PrefsSettingsBinding(engine::Engine& engine) : engine_(engine) {}
-  ~PrefsSettingsBinding() override { PrefsSettings::Unbind(engine_.store()); }
-
- private:
-  engine::Engine& engine_;
-};
-
 }  // namespace
 
-void PrefsSettings::Init(engine::Engine& engine, const PrefsSettingsAsset* asset) {
-  engine.system<PrefsSettingsBinding>();
-  Init(engine.store(), asset);
-}
-
-void PrefsSettings::Unbind(const engine::KeyValueStore& store) {
-  if (store_ == &store) store_ = nullptr;
-}
+PrefsSettings::State& PrefsSettings::state() { return engine::currentSlot<State>(); }
 
 const char* PrefsSettings::Name(Key key) {
   switch (key) {
@@ -174,30 +158,32 @@ PrefsSettings::Value PrefsSettings::parse(FieldType type, const std::string& val
   return 0;
 }
 
-void PrefsSettings::Init(engine::KeyValueStore& store, const PrefsSettingsAsset* asset) {
-  store_ = &store;
-  defaults_.clear();
-  for (int i = 0; i < kKeyCount; ++i) defaults_.push_back(builtInDefault(static_cast<Key>(i)));
+void PrefsSettings::Init(engine::Engine& engine, const PrefsSettingsAsset* asset) {
+  State& s = engine.slot<State>();
+  s.store = &engine.store();
+  s.defaults.clear();
+  for (int i = 0; i < kKeyCount; ++i) s.defaults.push_back(builtInDefault(static_cast<Key>(i)));
   if (asset)
     for (const auto& entry : asset->entries) {
       if (!validKey(entry.key)) continue;
       bool ok = false;
       Value value = parse(TypeOf(entry.key), entry.value, ok);
       if (ok)
-        defaults_[slot(entry.key)] = std::move(value);
+        s.defaults[slot(entry.key)] = std::move(value);
       else
         engine::logError(asset->name + ": the default of " + Name(entry.key) + " (\"" +
                          entry.value + "\") is not a value of its type; the built-in one is used");
     }
-  values_ = defaults_;
+  s.values = s.defaults;
 }
 
 void PrefsSettings::Load() {
-  if (!store_) return;
+  State& s = state();
+  if (!s.store) return;
   for (int i = 0; i < kKeyCount; ++i) {
     const Key key = static_cast<Key>(i);
     const std::string name = StorageKey(key);
-    auto entry = store_->entry(name);
+    auto entry = s.store->entry(name);
     if (!entry) continue;
     using Kind = engine::KeyValueStore::Kind;
     const FieldType type = TypeOf(key);
@@ -213,7 +199,7 @@ void PrefsSettings::Load() {
       value = parse(type, entry->stringValue, ok);
     }
     if (ok)
-      values_[slot(key)] = std::move(value);
+      s.values[slot(key)] = std::move(value);
     else
       engine::logError("PrefsSettings: the stored \"" + name +
                        "\" is not a value of its type; the default is used");
@@ -223,34 +209,37 @@ void PrefsSettings::Load() {
 template <class T>
 T PrefsSettings::get(Key key, FieldType type) {
   if (!validKey(key) || TypeOf(key) != type) throw SettingsTypeError();
-  if (values_.empty()) {  // used before Init: the built-in defaults
-    for (int i = 0; i < kKeyCount; ++i) values_.push_back(builtInDefault(static_cast<Key>(i)));
-    defaults_ = values_;
+  State& s = state();
+  if (s.values.empty()) {  // used before Init: the built-in defaults
+    for (int i = 0; i < kKeyCount; ++i) s.values.push_back(builtInDefault(static_cast<Key>(i)));
+    s.defaults = s.values;
   }
-  return std::get<T>(values_[slot(key)]);
+  return std::get<T>(s.values[slot(key)]);
 }
 
 template <class T>
 void PrefsSettings::set(Key key, FieldType type, T value) {
   if (!validKey(key) || TypeOf(key) != type) throw SettingsTypeError();
+  State& s = state();
   get<T>(key, type);  // makes the cache
-  values_[slot(key)] = std::move(value);
+  s.values[slot(key)] = std::move(value);
   write(key);
 }
 
 void PrefsSettings::write(Key key) {
-  if (!store_) return;
+  State& s = state();
+  if (!s.store) return;
   const std::string name = StorageKey(key);
-  const Value& value = values_[slot(key)];
+  const Value& value = s.values[slot(key)];
   switch (TypeOf(key)) {
     case FieldType::Int:
-      store_->SetInt(name, std::get<int>(value));
+      s.store->SetInt(name, std::get<int>(value));
       break;
     case FieldType::Float:
-      store_->SetFloat(name, std::get<float>(value));
+      s.store->SetFloat(name, std::get<float>(value));
       break;
     default:
-      store_->SetString(name, text(value));
+      s.store->SetString(name, text(value));
       break;
   }
 }
@@ -277,17 +266,20 @@ double PrefsSettings::GetDouble(Key key) { return get<double>(key, FieldType::Do
 void PrefsSettings::SetDouble(Key key, double value) { set<double>(key, FieldType::Double, value); }
 
 bool PrefsSettings::HasKey(Key key) {
-  return validKey(key) && store_ && store_->HasKey(StorageKey(key));
+  State& s = state();
+  return validKey(key) && s.store && s.store->HasKey(StorageKey(key));
 }
 
 void PrefsSettings::RemoveKey(Key key) {
+  State& s = state();
   if (!validKey(key)) return;
-  if (store_) store_->DeleteKey(StorageKey(key));
-  if (!values_.empty()) values_[slot(key)] = defaults_[slot(key)];
+  if (s.store) s.store->DeleteKey(StorageKey(key));
+  if (!s.values.empty()) s.values[slot(key)] = s.defaults[slot(key)];
 }
 
 void PrefsSettings::Save() {
-  if (values_.empty()) return;
+  State& s = state();
+  if (s.values.empty()) return;
   for (int i = 0; i < kKeyCount; ++i) write(static_cast<Key>(i));
 }
 

@@ -63,14 +63,11 @@ class PrefsSettings {
   static FieldType TypeOf(Key key);
   static std::string StorageKey(Key key) { return std::string("settings_") + Name(key); }
 
-  // Binds the settings to the engine's store with the defaults of `asset` (null: the built-in
-  // defaults). The binding ends with the engine, so nothing writes into a store that is gone.
+  // Binds the engine's settings to its store with the defaults of `asset` (null: the built-in
+  // defaults). Until then they write nowhere and read the built-in defaults.
   static void Init(engine::Engine& engine, const PrefsSettingsAsset* asset = nullptr);
-  static void Init(engine::KeyValueStore& store, const PrefsSettingsAsset* asset = nullptr);
-  static void Unbind(const engine::KeyValueStore& store);
   // Reads every key the store holds; absent keys keep their defaults.
   static void Load();
-  static bool IsBoundTo(const engine::KeyValueStore& store) { return store_ == &store; }
 
   static bool GetBool(Key key);
   static void SetBool(Key key, bool value);
@@ -103,9 +100,13 @@ class PrefsSettings {
   static void write(Key key);
   static Value parse(FieldType type, const std::string& text, bool& ok);
 
-  static inline engine::KeyValueStore* store_ = nullptr;
-  static inline std::vector<Value> values_;
-  static inline std::vector<Value> defaults_;
+  // The cache and the store it writes through to, kept by the running engine.
+  struct State {
+    engine::KeyValueStore* store = nullptr;
+    std::vector<Value> values;
+    std::vector<Value> defaults;
+  };
+  static State& state();
 };
 
 // One default of the settings asset: the key and its value as text ("True", "0.5", "12").

@@ -3,38 +3,33 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/singleton.h"
 
 namespace puzzle {
 
-std::vector<std::pair<int, AdsManager::Condition>>& AdsManager::conditions() {
-  static std::vector<std::pair<int, Condition>> list;
-  return list;
-}
+AdsManager::State& AdsManager::state() { return engine::currentSlot<State>(); }
 
 int AdsManager::AddInterstitialCondition(Condition condition) {
-  const int id = nextId_++;
-  conditions().emplace_back(id, std::move(condition));
-  return id;
+  return state().conditions.add(std::move(condition));
 }
 
-void AdsManager::RemoveInterstitialCondition(int id) {
-  std::erase_if(conditions(), [id](const auto& entry) { return entry.first == id; });
-}
+void AdsManager::RemoveInterstitialCondition(int id) { state().conditions.remove(id); }
 
 bool AdsManager::InterstitialConditionsMet() {
   bool met = true;
-  for (const auto& [id, condition] : conditions())
+  state().conditions.forEach([&](const Condition& condition) {
     if (!condition()) met = false;
+  });
   return met;
 }
 
 void AdsManager::ShowInterstitial(std::function<void()>) {
-  ++interstitialRequests;
+  ++state().interstitialRequests;
   engine::debugLog("[AdsManager]: ShowInterstitial - no ad network in this build");
 }
 
 void AdsManager::ShowRewardBasedVideo(std::function<void(bool)>) {
-  ++rewardedRequests;
+  ++state().rewardedRequests;
   engine::debugLog("[AdsManager]: ShowRewardBasedVideo - no ad network in this build");
 }
 

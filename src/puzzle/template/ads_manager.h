@@ -5,7 +5,8 @@
 // can still be registered, as the template's flow expects.
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "engine/core/listener_list.h"
 
 namespace puzzle {
 
@@ -18,19 +19,20 @@ class AdsManager {
   static void RemoveInterstitialCondition(int id);
   // Every registered condition holds (each is asked, so they can log why they refuse).
   static bool InterstitialConditionsMet();
-  static size_t ConditionCount() { return conditions().size(); }
+  static size_t ConditionCount() { return state().conditions.size(); }
 
   // Inert: the continuation is dropped.
   static void ShowInterstitial(std::function<void()> onClosed);
   static void ShowRewardBasedVideo(std::function<void(bool finished)> onRewarded);
 
-  // How often each show was asked for (tests read these).
-  static inline int interstitialRequests = 0;
-  static inline int rewardedRequests = 0;
-
- private:
-  static std::vector<std::pair<int, Condition>>& conditions();
-  static inline int nextId_ = 1;
+  // Kept by the running engine.
+  struct State {
+    engine::ListenerList<bool()> conditions;
+    // How often each show was asked for (tests read these).
+    int interstitialRequests = 0;
+    int rewardedRequests = 0;
+  };
+  static State& state();
 };
 
 }  // namespace puzzle

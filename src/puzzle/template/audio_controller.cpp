@@ -3,35 +3,21 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "engine/singleton.h"
 
 namespace puzzle {
 
-engine::Ref<AudioController>& AudioController::registered() {
-  static engine::Ref<AudioController> slot;
-  return slot;
-}
-
-AudioController* AudioController::Instance() {
-  if (AudioController* live = registered().get()) return live;
-  if (engine::Engine* engine = engine::Engine::current())
-    if (AudioController* found = engine->findFirst<AudioController>()) {
-      registered() = found;
-      return found;
-    }
-  return nullptr;
-}
+AudioController* AudioController::Instance() { return engine::Singleton<AudioController>::find(); }
 
 void AudioController::onCreated() {
-  registered() = this;
+  engine::Singleton<AudioController>::set(*this);
   auto* music = engine().createObject("Music", &transform());
   musicSource_ = music->addComponent<engine::AudioSource>();
   musicSource_->group = engine::AudioGroup::Music;
   musicSource_->loop = true;
 }
 
-void AudioController::onDestroyed() {
-  if (registered().get() == this) registered() = nullptr;
-}
+void AudioController::onDestroyed() { engine::Singleton<AudioController>::clear(*this); }
 
 engine::AudioSource* AudioController::voiceFor(float pitch) {
   // A source per pitch in use, so overlapping sounds keep their own pitch.

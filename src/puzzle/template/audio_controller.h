@@ -57,7 +57,6 @@ class AudioController : public engine::Component {
 
  private:
   engine::AudioSource* voiceFor(float pitch);
-  static engine::Ref<AudioController>& registered();
   engine::Ref<engine::AudioSource> musicSource_;
   std::vector<engine::Ref<engine::AudioSource>> voices_;
   std::vector<Played> played_;

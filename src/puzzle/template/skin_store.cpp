@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -90,26 +91,23 @@ bool StoreController::Buy(SkinProduct& product) {
 bool StoreController::Select(SkinProduct& product) {
   if (!IsOwned(product)) return false;
   PrefsSettings::SetInt(selectionKey(product.type), product.id);
-  // A copy: a listener may unsubscribe while being told.
-  const auto current = listeners();
-  for (const auto& [id, listener] : current) listener(&product);
+  listeners().call(&product);
   return true;
 }
 
-std::vector<std::pair<int, StoreController::Listener>>& StoreController::listeners() {
-  static std::vector<std::pair<int, Listener>> list;
-  return list;
+engine::ListenerList<void(SkinProduct*)>& StoreController::listeners() {
+  // A type of its own for the slot, so no other list of this signature shares it.
+  struct ProductSelected {
+    engine::ListenerList<void(SkinProduct*)> list;
+  };
+  return engine::currentSlot<ProductSelected>().list;
 }
 
 int StoreController::AddProductSelectedListener(Listener listener) {
-  const int id = nextListener_++;
-  listeners().emplace_back(id, std::move(listener));
-  return id;
+  return listeners().add(std::move(listener));
 }
 
-void StoreController::RemoveProductSelectedListener(int id) {
-  std::erase_if(listeners(), [id](const auto& entry) { return entry.first == id; });
-}
+void StoreController::RemoveProductSelectedListener(int id) { listeners().remove(id); }
 
 bool SkinStoreScreen::isOpen() const { return panel && panel->activeSelf(); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/listener_list.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
 #include "engine/registry/value.h"
@@ -70,8 +71,8 @@ class StoreController {
   static std::string OwnedKey(const SkinProduct& product);
 
  private:
-  static std::vector<std::pair<int, Listener>>& listeners();
-  static inline int nextListener_ = 1;
+  // The product-selected listeners of the running engine.
+  static engine::ListenerList<void(SkinProduct*)>& listeners();
 };
 
 // The store screen: one button per product of both types, labelled with its title and its
