@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/object/game_object.h"
 #include "engine/store/key_value_store.h"
 #include "progress/claim_time.h"
@@ -13,30 +14,21 @@ namespace {
 constexpr int64_t kMillisPerDay = 86'400'000;
 }
 
-engine::Ref<TimeManagement>& TimeManagement::registered() {
-  static engine::Ref<TimeManagement> live;
-  return live;
-}
-
+// Only the registered instance counts: one found in a scene may be a later duplicate.
 TimeManagement* TimeManagement::instance() {
-  TimeManagement* live = registered().get();
-  return live && !live->gameObject().isDestroyQueued() ? live : nullptr;
+  TimeManagement* live = engine::Singleton<TimeManagement>::get();
+  return live && !engine::Singleton<TimeManagement>::leaving(*live) ? live : nullptr;
 }
 
 void TimeManagement::onCreated() {
-  TimeManagement* first = instance();
-  if (!first) {
-    registered() = this;
+  if (engine::Singleton<TimeManagement>::claim(*this))
     engine().dontDestroyOnLoad(&gameObject());
-  } else if (first != this) {
+  else
     engine().destroy(&gameObject());
-  }
   GetTheTimeDifference();
 }
 
-void TimeManagement::onDestroyed() {
-  if (registered().get() == this) registered() = nullptr;
-}
+void TimeManagement::onDestroyed() { engine::Singleton<TimeManagement>::clear(*this); }
 
 void TimeManagement::GetTheTimeDifference() {
   const engine::Clock& clock = engine().clock();

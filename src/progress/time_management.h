@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/object/component.h"
-#include "engine/object/ref.h"
 
 namespace progress {
 
@@ -24,9 +23,6 @@ class TimeManagement : public engine::Component {
 
   void onCreated() override;
   void onDestroyed() override;
-
- private:
-  static engine::Ref<TimeManagement>& registered();
 };
 
 }  // namespace progress
