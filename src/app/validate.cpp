@@ -5,6 +5,8 @@
 
 #include "app/game.h"
 #include "engine/core/log.h"
+#include "puzzle/input/tutorial_data.h"
+#include "puzzle/level/level_data.h"
 
 namespace app {
 
@@ -43,6 +45,22 @@ int validateScenes(const std::string& scenesFolder, std::ostream& out) {
       out << fault << "\n";
       ++faults;
     }
+  }
+  // The data files the catalog's databases name (read here, as the game would on first use).
+  for (const auto& [name, asset] : game.engine().assets().all()) {
+    const std::vector<std::string>* found = nullptr;
+    if (auto* levels = dynamic_cast<puzzle::LevelDatabase*>(asset.get())) {
+      ++checked;
+      if (!levels->ensureLoaded(scenesFolder)) found = &levels->faults();
+    } else if (auto* tutorials = dynamic_cast<puzzle::TutorialDatabase*>(asset.get())) {
+      ++checked;
+      if (!tutorials->ensureLoaded(scenesFolder)) found = &tutorials->faults();
+    }
+    if (found)
+      for (const auto& fault : *found) {
+        out << fault << "\n";
+        ++faults;
+      }
   }
   out << checked << " files checked, " << faults << " fault(s)\n";
   return faults;

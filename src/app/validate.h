@@ -4,8 +4,8 @@
 
 namespace app {
 
-// Checks every scene, template and asset file of `scenesFolder`; prints each fault and returns
-// the number of faults.
+// Checks every scene, template and asset file of `scenesFolder` and the level and tutorial data
+// the assets name; prints each fault and returns the number of faults.
 int validateScenes(const std::string& scenesFolder, std::ostream& out);
 
 }  // namespace app

@@ -1,9 +1,9 @@
 #include "engine/engine.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
+#include "engine/core/file_names.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/registry/registry.h"
@@ -384,17 +384,24 @@ const ObjectTemplate* Engine::findTemplate(const std::string& name,
                                            std::vector<std::string>* errors) {
   auto it = templates_.find(name);
   if (it != templates_.end()) return it->second.get();
-  const std::string file = options_.scenesFolder + "/templates/" + name + ".json";
   auto fail = [&](const std::string& message) {
     if (errors) errors->push_back(message);
     return nullptr;
   };
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-    return fail("bad template name \"" + name + "\"");
-  std::ifstream in(file);
-  if (!in) return fail(file + ": no such template file");
-  nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-  if (data.is_discarded() || !data.is_object()) return fail(file + ": not a JSON object");
+  if (const std::string fault = fileNameFault(name); !fault.empty())
+    return fail("bad template name \"" + printable(name) + "\": " + fault);
+  const std::string file = options_.scenesFolder + "/templates/" + name + ".json";
+  nlohmann::json data;
+  std::string fault;
+  switch (readJsonFile(file, data, fault)) {
+    case JsonFileStatus::Missing:
+      return fail(file + ": no such template file");
+    case JsonFileStatus::Faulty:
+      return fail(fault);
+    case JsonFileStatus::Read:
+      break;
+  }
+  if (!data.is_object()) return fail(file + ": not a JSON object");
   auto made = std::make_unique<ObjectTemplate>();
   made->name = name;
   made->file = file;
@@ -525,21 +532,21 @@ bool Engine::loadSceneNow(const std::string& name, LoadMode mode) {
 namespace {
 bool readSceneFile(const std::string& folder, const std::string& name, nlohmann::json& out,
                    std::string& file, std::vector<std::string>& errors) {
+  if (const std::string fault = fileNameFault(name); !fault.empty()) {
+    errors.push_back("bad scene name \"" + printable(name) + "\": " + fault);
+    return false;
+  }
   file = folder + "/" + name + ".json";
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-    errors.push_back("bad scene name \"" + name + "\"");
-    return false;
-  }
-  std::ifstream in(file);
-  if (!in) {
-    errors.push_back(file + ": no such scene file");
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    errors.push_back(file + ": not valid JSON: " + e.what());
-    return false;
+  std::string fault;
+  switch (readJsonFile(file, out, fault)) {
+    case JsonFileStatus::Missing:
+      errors.push_back(file + ": no such scene file");
+      return false;
+    case JsonFileStatus::Faulty:
+      errors.push_back(fault);
+      return false;
+    case JsonFileStatus::Read:
+      break;
   }
   return true;
 }
@@ -554,7 +561,8 @@ bool Engine::performLoad(const std::string& name, LoadMode mode) {
     builder.buildScene(document, file);
   for (auto& e : builder.errors()) errors.push_back(e);
   if (!errors.empty()) {
-    logError("scene \"" + name + "\" not loaded: " + std::to_string(errors.size()) + " fault(s)");
+    logError("scene \"" + printable(name) + "\" not loaded: " + std::to_string(errors.size()) +
+             " fault(s)");
     for (auto& e : errors) logError(e);
     return false;
   }

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/registry/type_builder.h"
+#include "engine/scene/object_pools.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -269,7 +270,7 @@ void registerBoardTypes(engine::Registry& registry) {
   registry.component<Coin>("Coin").field("coinRigidbody", &Coin::coinRigidbody);
   registry.component<CoinsRain>("CoinsRain")
       .field("coinTemplate", &CoinsRain::coinTemplate)
-      .field("initialPoolSize", &CoinsRain::initialPoolSize)
+      .field("initialPoolSize", &CoinsRain::initialPoolSize, 0, engine::ObjectPools::kMaxSize)
       .op("RainCoins", &CoinsRain::RainCoins);
   registry.component<CameraController>("CameraController");
 }

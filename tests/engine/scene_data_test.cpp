@@ -62,9 +62,24 @@ TEST(SceneData, TemplateInstancesResolveTheirOwnPathsAndTakeOverrides) {
 
 struct BadScene {
   const char* name;
-  const char* json;
-  const char* message;  // a part of the one fault expected
+  std::string json;
+  const char* message;                                          // a part of the one fault expected
+  std::vector<std::pair<std::string, std::string>> files = {};  // templates it uses
 };
+
+// Nine templates, each holding eight copies of the next: 8^9 objects if nothing stopped it.
+std::vector<std::pair<std::string, std::string>> fanningTemplates() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int level = 1; level <= 9; ++level) {
+    std::string children;
+    for (int i = 0; level < 9 && i < 8; ++i)
+      children +=
+          std::string(i ? ", " : "") + R"({"template": "Fan)" + std::to_string(level + 1) + R"("})";
+    files.push_back({"templates/Fan" + std::to_string(level) + ".json",
+                     R"({"name": "F", "children": [)" + children + "]}"});
+  }
+  return files;
+}
 
 class SceneDataErrors : public ::testing::TestWithParam<BadScene> {};
 
@@ -74,6 +89,7 @@ TEST_P(SceneDataErrors, NameTheFileObjectAndFieldAndKeepTheCurrentScene) {
   scenes.write("Good.json",
                R"({"objects": [{"name": "Keep", "components": [{"type": "Recorder"}]}]})");
   scenes.write("Bad.json", c.json);
+  for (const auto& [file, json] : c.files) scenes.write(file, json);
   TestEngine t(scenes.folder);
   ASSERT_TRUE(t->loadSceneNow("Good"));
   Log::instance().clear();
@@ -117,16 +133,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "mood": 7}]}]})",
                  "R: Recorder.mood: expected one of Mood (Calm, Playful), got 7"},
         BadScene{"UnknownObjectKey", R"({"objects": [{"name": "R", "colour": 1}]})",
-                 "R: unknown key \"colour\""}),
+                 "R: unknown key \"colour\""},
+        BadScene{"NumberOverflow", R"({"objects": [{"name": "R", "position": [1e999, 0, 0]}]})",
+                 "Bad.json:1:41: not valid JSON: number overflow parsing '1e999'"},
+        BadScene{"DeepNesting",
+                 R"({"objects": [)" + std::string(70000, '[') + std::string(70000, ']') + "]}",
+                 "Bad.json:1:268: not valid JSON: nested deeper than 256 levels"},
+        BadScene{"WholeNumberOutOfRange",
+                 R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
+                 "count": 4294967296}]}]})",
+                 "R: Recorder.count: 4294967296 is out of range (-2147483648..2147483647)"},
+        BadScene{"HugeWholeNumber",
+                 R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
+                 "count": 1e300}]}]})",
+                 "R: Recorder.count: 1e+300 is out of range"},
+        BadScene{"FloatOutOfRange", R"({"objects": [{"name": "R", "position": [0, 1e300, 0]}]})",
+                 "R: position[1]: 1e+300 is out of range"},
+        BadScene{"EnumBeyondInt", R"({"objects": [{"name": "R", "components": [{"type": "Recorder",
+                 "mood": -4294967296}]}]})",
+                 "R: Recorder.mood: expected one of Mood (Calm, Playful), got -4294967296"},
+        BadScene{"ControlCharacterInTemplateName",
+                 R"({"objects": [{"name": "R", "template": "Cat\u0000"}]})",
+                 "R: no usable template \"Cat\\x00\": bad template name \"Cat\\x00\": it has a "
+                 "control character"},
+        BadScene{"TemplateFanOut", R"({"objects": [{"name": "R", "template": "Fan1"}]})",
+                 "more than 20000 objects", fanningTemplates()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SceneData, MissingSceneFileIsAnErrorNotACrash) {
-  TestEngine t;
-  Log::instance().clear();
-  EXPECT_FALSE(t->loadSceneNow("DoesNotExist"));
-  EXPECT_TRUE(Log::instance().contains("DoesNotExist.json: no such scene file"));
-  EXPECT_FALSE(t->loadSceneNow("../etc/passwd"));
-  EXPECT_TRUE(Log::instance().contains("bad scene name"));
+TEST(SceneData, BadSceneNamesAndFilesAreErrorsNotCrashes) {
+  TempScenes scenes;
+  std::filesystem::create_directories(std::filesystem::path(scenes.folder) / "Folder.json");
+  TestEngine t(scenes.folder);
+  const std::pair<std::string, const char*> cases[] = {
+      {"DoesNotExist", "DoesNotExist.json: no such scene file"},
+      {"../etc/passwd", "bad scene name \"../etc/passwd\""},
+      {std::string(1, '\0'), "bad scene name \"\\x00\": it has a control character"},
+      {"Main\x01Menu", "bad scene name \"Main\\x01Menu\": it has a control character"},
+      {"Main\xff", "bad scene name \"Main\\xFF\": it is not UTF-8 text"},
+      {"", "bad scene name \"\": it is empty"},
+      {"Folder", "Folder.json: not a regular file"},
+  };
+  for (const auto& [name, message] : cases) {
+    Log::instance().clear();
+    EXPECT_FALSE(t->loadSceneNow(name)) << message;
+    EXPECT_TRUE(Log::instance().contains(message)) << "log lacks: " << message;
+  }
 }
 
 TEST(SceneData, BackgroundLoadCompletesOnALaterFrame) {

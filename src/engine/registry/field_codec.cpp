@@ -22,12 +22,6 @@ std::string DecodeContext::location() const {
   return where;
 }
 
-std::string describeJson(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
-  return text;
-}
-
 void decodeStruct(const nlohmann::json& value, void* instance, const TypeInfo& type,
                   DecodeContext& context) {
   if (!value.is_object()) {
@@ -47,8 +41,8 @@ void decodeStruct(const nlohmann::json& value, void* instance, const TypeInfo& t
 
 bool decodeEnum(const nlohmann::json& value, int& out, const TypeInfo* type,
                 DecodeContext& context) {
-  if (value.is_number_integer()) {
-    const int number = value.get<int>();
+  if (int number = 0;
+      value.is_number_integer() && jsonToInteger(value, number) == NumberFit::Fits) {
     bool known = !type || type->enumValues.empty();
     if (type)
       for (auto& entry : type->enumValues) known = known || entry.second == number;

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/json_file.h"
 #include "engine/core/math.h"
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
@@ -27,7 +28,6 @@ void decodeStruct(const nlohmann::json& value, void* instance, const TypeInfo& t
 bool decodeEnum(const nlohmann::json& value, int& out, const TypeInfo* type,
                 DecodeContext& context);
 Component* findComponentByMatch(GameObject& object, const std::function<bool(Component&)>& match);
-std::string describeJson(const nlohmann::json& value);
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -50,11 +50,18 @@ bool decodeFloats(const nlohmann::json& j, V& out, DecodeContext& context, size_
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) {
+    float value = 0;
+    const NumberFit fit = jsonToFloat(j[i], value);
+    if (fit == NumberFit::NotANumber) {
       context.error("expected numbers, got " + describeJson(j));
       return false;
     }
-    out[static_cast<int>(i)] = j[i].get<float>();
+    if (fit == NumberFit::OutOfRange) {
+      DecodeContext::Field item(context, "[" + std::to_string(i) + "]");
+      context.error(describeJson(j[i]) + " is " + rangeText<float>());
+      return false;
+    }
+    out[static_cast<int>(i)] = value;
   }
   return true;
 }
@@ -70,16 +77,23 @@ void decodeField(const nlohmann::json& j, T& out, DecodeContext& context) {
     int value = 0;
     if (decodeEnum(j, value, Registry::global().find<T>(), context)) out = static_cast<T>(value);
   } else if constexpr (std::is_integral_v<T>) {
-    if (j.is_number_integer()) {
-      out = j.get<T>();
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(j.get<int64_t>())) {
-      out = static_cast<T>(j.get<int64_t>());
-    } else {
-      context.error("expected a whole number, got " + describeJson(j));
+    switch (jsonToInteger(j, out)) {
+      case NumberFit::Fits:
+        break;
+      case NumberFit::NotANumber:
+        return context.error("expected a whole number, got " + describeJson(j));
+      case NumberFit::OutOfRange:
+        return context.error(describeJson(j) + " is " + rangeText<T>());
     }
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (!j.is_number()) return context.error("expected a number, got " + describeJson(j));
-    out = j.get<T>();
+    switch (jsonToFloat(j, out)) {
+      case NumberFit::Fits:
+        break;
+      case NumberFit::NotANumber:
+        return context.error("expected a number, got " + describeJson(j));
+      case NumberFit::OutOfRange:
+        return context.error(describeJson(j) + " is " + rangeText<T>());
+    }
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) return context.error("expected a string, got " + describeJson(j));
     out = j.get<std::string>();

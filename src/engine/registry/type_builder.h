@@ -71,6 +71,26 @@ class TypeBuilder {
     return *this;
   }
 
+  // A number field that must lie in [minimum, maximum]: a count or size that data could
+  // otherwise make large enough to stall the game.
+  template <class F>
+  requires std::is_arithmetic_v<F> TypeBuilder& field(const std::string& name, F T::*member,
+                                                      F minimum, F maximum) {
+    info_.fields.push_back(
+        {name, [member, minimum, maximum](void* instance, const nlohmann::json& j,
+                                          DecodeContext& context) {
+           F value{};
+           const size_t before = context.errors.size();
+           decodeField(j, value, context);
+           if (context.errors.size() != before) return;
+           if (value < minimum || value > maximum)
+             return context.error(describeJson(j) + " is not in " + std::to_string(minimum) + ".." +
+                                  std::to_string(maximum));
+           cast(instance)->*member = value;
+         }});
+    return *this;
+  }
+
   template <class B>
   TypeBuilder& base() {
     static_assert(std::is_base_of_v<B, T>);

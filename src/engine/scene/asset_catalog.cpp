@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
 #include "engine/registry/field_codec.h"
 #include "engine/registry/registry.h"
 
@@ -58,9 +58,13 @@ std::vector<std::string> AssetCatalog::load(const std::string& folder) {
   std::vector<Pending> pending;
   for (const auto& path : files) {
     const std::string file = path.string();
-    std::ifstream in(path);
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    nlohmann::json document;
+    std::string fault;
+    if (readJsonFile(file, document, fault) != JsonFileStatus::Read) {
+      faults.push_back(fault);
+      continue;
+    }
+    if (!document.is_object()) {
       faults.push_back(file + ": not a JSON object of assets");
       continue;
     }

@@ -19,18 +19,30 @@ ObjectPools::Pool* ObjectPools::live(const std::string& name) {
 bool ObjectPools::create(const std::string& name, const ObjectTemplate& objectTemplate,
                          int initialSize) {
   if (live(name)) return true;
+  if (initialSize < 0 || initialSize > kMaxSize) {
+    logError("pool \"" + name + "\": an initial size of " + std::to_string(initialSize) +
+             " is not in 0.." + std::to_string(kMaxSize));
+    return false;
+  }
   Pool pool;
   pool.objectTemplate = &objectTemplate;
   pool.holder = engine_.createObject("Pool " + name);
   auto& stored = pools_[name] = std::move(pool);
   for (int i = 0; i < initialSize; ++i)
-    if (!grow(stored)) return false;
+    if (!grow(name, stored)) return false;
   return true;
 }
 
 bool ObjectPools::exists(const std::string& name) { return live(name) != nullptr; }
 
-GameObject* ObjectPools::grow(Pool& pool) {
+GameObject* ObjectPools::grow(const std::string& name, Pool& pool) {
+  if (pool.items.size() >= static_cast<size_t>(kMaxSize)) {
+    if (!pool.saidFull)
+      logWarning("pool \"" + name + "\" is full (" + std::to_string(kMaxSize) +
+                 " copies): no more are made");
+    pool.saidFull = true;
+    return nullptr;
+  }
   GameObject* item = engine_.instantiate(*pool.objectTemplate, &pool.holder->transform());
   if (!item) return nullptr;
   item->setActive(false);
@@ -51,7 +63,7 @@ GameObject* ObjectPools::spawn(const std::string& name, const Vec3& position, co
       item = candidate.get();
       break;
     }
-  if (!item) item = grow(*pool);
+  if (!item) item = grow(name, *pool);
   if (!item) return nullptr;
   item->transform().setParent(parent ? parent : &pool->holder->transform(), false);
   item->transform().setPosition(position);

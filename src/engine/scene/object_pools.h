@@ -17,10 +17,14 @@ class Transform;
 
 class ObjectPools {
  public:
+  // Copies one pool holds at most: a pool asked to start larger is refused, a full one hands out
+  // nothing more, so a size or an amount from data cannot stall the game making copies.
+  static constexpr int kMaxSize = 1000;
+
   explicit ObjectPools(Engine& engine) : engine_(engine) {}
 
-  // Makes `initialSize` inactive copies under a holder object in the active scene. A pool of the
-  // same name whose holder still exists is kept as it is.
+  // Makes `initialSize` (0..kMaxSize) inactive copies under a holder object in the active scene.
+  // A pool of the same name whose holder still exists is kept as it is.
   bool create(const std::string& name, const ObjectTemplate& objectTemplate, int initialSize);
   bool exists(const std::string& name);
   // An inactive copy made active at the given pose (a new copy when all are out).
@@ -37,9 +41,10 @@ class ObjectPools {
     const ObjectTemplate* objectTemplate = nullptr;
     Ref<GameObject> holder;
     std::vector<Ref<GameObject>> items;
+    bool saidFull = false;
   };
   Pool* live(const std::string& name);
-  GameObject* grow(Pool& pool);
+  GameObject* grow(const std::string& name, Pool& pool);
 
   Engine& engine_;
   std::map<std::string, Pool> pools_;

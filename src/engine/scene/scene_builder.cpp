@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/file_names.h"
 #include "engine/engine.h"
 #include "engine/registry/field_codec.h"
 #include "engine/registry/registry.h"
@@ -42,7 +43,8 @@ class BuildContext : public DecodeContext {
     std::vector<std::string> faults;
     const ObjectTemplate* found = engine_.findTemplate(name, &faults);
     if (!found)
-      error("no usable template \"" + name + "\"" + (faults.empty() ? "" : ": " + faults[0]));
+      error("no usable template \"" + printable(name) + "\"" +
+            (faults.empty() ? "" : ": " + faults[0]));
     return found;
   }
 
@@ -122,7 +124,16 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& description, const s
 
 GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* parent,
                                 Document& document, const std::string& parentPath, int depth) {
+  if (tooMany_) return nullptr;  // said once
   const std::string where = document.file + ": " + (parentPath.empty() ? "" : parentPath + "/");
+  if (objects_.size() >= kMaxObjects) {
+    // Said of the file being built, which is where the fan-out starts.
+    errors_.push_back(documents_.front()->file + ": more than " + std::to_string(kMaxObjects) +
+                      " objects (templates that fan out?); the next would be at " + where +
+                      "<object>");
+    tooMany_ = true;
+    return nullptr;
+  }
   if (depth > 64) {
     errors_.push_back(where + ": objects nested too deep (a template that contains itself?)");
     return nullptr;
@@ -157,7 +168,7 @@ GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* p
     std::vector<std::string> faults;
     const ObjectTemplate* objectTemplate = engine_.findTemplate(templateName, &faults);
     if (!objectTemplate) {
-      fail("no usable template \"" + templateName + "\"" +
+      fail("no usable template \"" + printable(templateName) + "\"" +
            (faults.empty() ? "" : ": " + faults[0]));
       return nullptr;
     }

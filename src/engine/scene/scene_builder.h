@@ -24,6 +24,10 @@ struct TypeInfo;
 
 class SceneBuilder {
  public:
+  // Objects one scene or template instance may make: far more than any scene has, few enough
+  // that templates fanning out into each other are refused rather than built for hours.
+  static constexpr size_t kMaxObjects = 20000;
+
   explicit SceneBuilder(Engine& engine) : engine_(engine) {}
   ~SceneBuilder();
 
@@ -61,6 +65,7 @@ class SceneBuilder {
   std::vector<std::unique_ptr<PendingComponent>> pending_;
   std::vector<std::unique_ptr<Document>> documents_;
   std::vector<std::string> errors_;
+  bool tooMany_ = false;
 };
 
 }  // namespace engine

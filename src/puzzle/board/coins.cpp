@@ -144,7 +144,7 @@ void CoinsRain::RainCoins(int amount) {
     engine::Quat rotation(qw, qx, qy, qz);
     rotation = glm::length(rotation) > 1e-4f ? glm::normalize(rotation) : engine::Quat(1, 0, 0, 0);
     engine::GameObject* object = engine().pools().spawn(kPool, position, rotation);
-    if (!object) continue;
+    if (!object) break;  // the pool is full or gone: later coins would fail the same way
     if (auto* coin = object->getComponent<Coin>()) coin->Init(velocity, position, rotation);
   }
 }

@@ -1,9 +1,10 @@
 #include "puzzle/input/tutorial_data.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_names.h"
+#include "engine/core/json_file.h"
 #include "puzzle/level/board_coordinates.h"
 #include "puzzle/level/level_data.h"
 
@@ -40,11 +41,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string describe(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
+std::string describe(const json& value) { return engine::describeJson(value, 40); }
 
 bool directionFromName(const std::string& name, SwipeDirection& out) {
   for (SwipeDirection d :
@@ -111,7 +108,7 @@ class TutorialReader {
                                   : "missing (the level's index in the level database)");
       return false;
     }
-    info.levelIndex = data["level"].get<int>();
+    if (!index(data["level"], where + ".level", info.levelIndex)) return false;
     info.level = levels_.GetLevel(info.levelIndex);
     if (!info.level) {
       fault(where + ".level", "no level " + std::to_string(info.levelIndex) +
@@ -142,7 +139,7 @@ class TutorialReader {
       fault(where + ".carId", "expected the index of an animal of the level");
       return false;
     }
-    step.carId = data["carId"].get<int>();
+    if (!index(data["carId"], where + ".carId", step.carId)) return false;
     if (step.carId < 0 || step.carId >= animals) {
       fault(where + ".carId", "the level has animals 0.." + std::to_string(animals - 1) + ", not " +
                                   std::to_string(step.carId));
@@ -168,6 +165,12 @@ class TutorialReader {
     return ok;
   }
 
+  bool index(const json& value, const std::string& where, int& out) {
+    if (engine::jsonToInteger(value, out) == engine::NumberFit::Fits) return true;
+    fault(where, describe(value) + " is " + engine::rangeText<int>());
+    return false;
+  }
+
   std::string file_;
   const LevelDatabase& levels_;
 };
@@ -185,18 +188,12 @@ bool TutorialDatabase::read(const json& document, const std::string& file,
 }
 
 bool TutorialDatabase::readFile(const std::string& path, const LevelDatabase& levels) {
-  std::ifstream in(path);
-  if (!in) {
+  json document;
+  std::string fault;
+  if (engine::readJsonFile(path, document, fault) != engine::JsonFileStatus::Read) {
     loaded_ = true;
     tutorials.clear();
-    faults_ = {path + ": cannot be read"};
-    return false;
-  }
-  json document = json::parse(in, nullptr, false);
-  if (document.is_discarded()) {
-    loaded_ = true;
-    tutorials.clear();
-    faults_ = {path + ": not valid JSON"};
+    faults_ = {fault};
     return false;
   }
   return read(document, path, levels);
@@ -210,10 +207,9 @@ bool TutorialDatabase::ensureLoaded(const std::string& scenesFolder) {
     faults_ = {std::move(fault)};
     return false;
   };
-  if (source.empty() || source.find("..") != std::string::npos || source.front() == '/' ||
-      source.find('\\') != std::string::npos)
-    return refuse(name + ": \"source\" must name a file inside the scenes folder (got \"" + source +
-                  "\")");
+  if (const std::string fault = engine::relativePathFault(source); !fault.empty())
+    return refuse(name + ": \"source\" must name a file inside the scenes folder (got \"" +
+                  engine::printable(source) + "\": " + fault + ")");
   if (!levelDatabase) return refuse(name + ": \"levelDatabase\" is not set");
   if (!levelDatabase->ensureLoaded(scenesFolder))
     return refuse(name + ": the level database \"" + levelDatabase->name + "\" has faults");

@@ -25,7 +25,16 @@ LevelReport checkLevel(const Level& level, RoadEdges roads) {
     faults.push_back("the board size " + cellText(level.size.x, level.size.y) + " is empty");
     return report;
   }
+  if (level.size.x > kMaxBoardSide || level.size.y > kMaxBoardSide) {
+    faults.push_back("the board size " + cellText(level.size.x, level.size.y) + " is more than " +
+                     std::to_string(kMaxBoardSide) + " cells each way");
+    return report;
+  }
   if (level.movableObjects.empty()) faults.push_back("there is no animal");
+  if (level.movableObjects.size() > static_cast<size_t>(kMaxAnimals)) {
+    faults.push_back("more than " + std::to_string(kMaxAnimals) + " animals");
+    return report;
+  }
 
   std::vector<Placed> placed;
   auto place = [&](const std::string& label, const FieldElement* element, Int2 position, int angle,
@@ -37,6 +46,14 @@ LevelReport checkLevel(const Level& level, RoadEdges roads) {
     if (!isValidAngle(angle)) {
       faults.push_back(label + " has the angle " + std::to_string(angle) +
                        ", not one of 0, 90, 180, 270, -90, -180, -270");
+      return;
+    }
+    // Far outside the board, or a footprint no board holds: said before the cell arithmetic.
+    const auto far = [](int v) { return v < -kMaxBoardSide || v > 2 * kMaxBoardSide; };
+    const auto huge = [](int v) { return v < 1 || v > kMaxBoardSide; };
+    if (far(position.x) || far(position.y) || huge(element->size.x) || huge(element->size.y)) {
+      faults.push_back(label + " at " + cellText(position.x, position.y) + " with a footprint of " +
+                       cellText(element->size.x, element->size.y) + " is outside the board");
       return;
     }
     const CellRect r = footprintCells(element->size, position, angle);

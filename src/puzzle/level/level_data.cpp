@@ -1,10 +1,11 @@
 #include "puzzle/level/level_data.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+
+#include "engine/core/file_names.h"
+#include "engine/core/json_file.h"
 
 namespace puzzle {
 
@@ -76,7 +77,7 @@ class Reader {
   }
 
   const json* list(const json& parent, const std::string& key, const std::string& where,
-                   bool required) {
+                   bool required, int maximum) {
     if (!parent.contains(key)) {
       if (required) fault(where, "missing \"" + key + "\"");
       return nullptr;
@@ -84,6 +85,11 @@ class Reader {
     const json& value = parent[key];
     if (!value.is_array()) {
       fault(join(where, key), "expected a list, got " + describe(value));
+      return nullptr;
+    }
+    if (value.size() > static_cast<size_t>(maximum)) {
+      fault(join(where, key), "at most " + std::to_string(maximum) + " entries (got " +
+                                  std::to_string(value.size()) + ")");
       return nullptr;
     }
     return &value;
@@ -95,21 +101,42 @@ class Reader {
       if (required) fault(where, "missing \"" + key + "\"");
       return false;
     }
-    const json& value = parent[key];
-    if (!value.is_number_integer()) {
-      fault(join(where, key), "expected a whole number, got " + describe(value));
-      return false;
+    return whole(parent[key], join(where, key), out);
+  }
+
+  bool whole(const json& value, const std::string& where, int& out) {
+    switch (engine::jsonToInteger(value, out)) {
+      case engine::NumberFit::Fits:
+        return true;
+      case engine::NumberFit::NotANumber:
+        fault(where, "expected a whole number, got " + describe(value));
+        return false;
+      case engine::NumberFit::OutOfRange:
+        fault(where, describe(value) + " is " + engine::rangeText<int>());
+        return false;
     }
-    out = value.get<int>();
-    return true;
+    return false;
+  }
+
+  // A count or size in [minimum, maximum], said as `what` in the fault.
+  bool within(int value, int minimum, int maximum, const std::string& where, const char* what) {
+    if (value >= minimum && value <= maximum) return true;
+    fault(where, std::string(what) + " " + std::to_string(minimum) + ".." +
+                     std::to_string(maximum) + " (got " + std::to_string(value) + ")");
+    return false;
   }
 
   void number(const json& parent, const std::string& key, const std::string& where, float& out) {
     if (!parent.contains(key)) return;
     const json& value = parent[key];
-    if (!value.is_number())
-      return fault(join(where, key), "expected a number, got " + describe(value));
-    out = value.get<float>();
+    switch (engine::jsonToFloat(value, out)) {
+      case engine::NumberFit::Fits:
+        return;
+      case engine::NumberFit::NotANumber:
+        return fault(join(where, key), "expected a number, got " + describe(value));
+      case engine::NumberFit::OutOfRange:
+        return fault(join(where, key), describe(value) + " is " + engine::rangeText<float>());
+    }
   }
 
   void text(const json& parent, const std::string& key, const std::string& where, std::string& out,
@@ -144,8 +171,8 @@ class Reader {
       fault(join(where, key), "expected two whole numbers [x, y], got " + describe(value));
       return false;
     }
-    out = {value[0].get<int>(), value[1].get<int>()};
-    return true;
+    return whole(value[0], join(where, key) + "[0]", out.x) &&
+           whole(value[1], join(where, key) + "[1]", out.y);
   }
 
   static std::string join(const std::string& where, const std::string& key) {
@@ -154,11 +181,7 @@ class Reader {
   static std::string item(const std::string& where, size_t index) {
     return where + "[" + std::to_string(index) + "]";
   }
-  static std::string describe(const json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-  }
+  static std::string describe(const json& value) { return engine::describeJson(value, 40); }
 
   std::vector<std::string> faults;
 
@@ -176,14 +199,19 @@ void readFieldElement(Reader& reader, const json& parent, const std::string& whe
   reader.text(value, "texture", at, out.texture, false);
   reader.number(value, "horizontalOffset", at, out.horizontalOffset);
   reader.number(value, "verticalOffset", at, out.verticalOffset);
-  if (reader.pair(value, "size", at, out.size, true) && (out.size.x < 1 || out.size.y < 1))
-    reader.fault(Reader::join(at, "size"), "a footprint is at least one cell each way");
+  if (reader.pair(value, "size", at, out.size, true)) {
+    if (out.size.x < 1 || out.size.y < 1)
+      reader.fault(Reader::join(at, "size"), "a footprint is at least one cell each way");
+    else if (out.size.x > kMaxBoardSide || out.size.y > kMaxBoardSide)
+      reader.fault(Reader::join(at, "size"),
+                   "a footprint is at most " + std::to_string(kMaxBoardSide) + " cells each way");
+  }
 }
 
 template <class Kind>
 void readKinds(Reader& reader, const json& document, const std::string& key, bool obstacles,
                std::vector<Kind>& out, std::map<std::string, size_t>& byName) {
-  const json* list = reader.list(document, key, "", true);
+  const json* list = reader.list(document, key, "", true, kMaxKinds);
   if (!list) return;
   out.resize(list->size());
   for (size_t i = 0; i < list->size(); ++i) {
@@ -210,8 +238,9 @@ void readKinds(Reader& reader, const json& document, const std::string& key, boo
 template <class Data, class Kind>
 void readPlacements(Reader& reader, const json& level, const std::string& key,
                     const std::string& where, const char* kindWord, const std::vector<Kind>& kinds,
-                    const std::map<std::string, size_t>& byName, std::vector<Data>& out) {
-  const json* list = reader.list(level, key, where, false);
+                    const std::map<std::string, size_t>& byName, int maximum,
+                    std::vector<Data>& out) {
+  const json* list = reader.list(level, key, where, false, maximum);
   if (!list) return;
   out.resize(list->size());
   for (size_t i = 0; i < list->size(); ++i) {
@@ -230,7 +259,11 @@ void readPlacements(Reader& reader, const json& level, const std::string& key,
       else
         data.element = &kinds[found->second];
     }
-    reader.pair(entry, "position", at, data.position, true);
+    if (reader.pair(entry, "position", at, data.position, true))
+      for (const int coordinate : {data.position.x, data.position.y})
+        if (!reader.within(coordinate, 0, kMaxBoardSide - 1, Reader::join(at, "position"),
+                           "a cell of a board is"))
+          break;
     if (reader.integer(entry, "angle", at, data.angle, false) && !isValidAngle(data.angle))
       reader.fault(Reader::join(at, "angle"),
                    std::to_string(data.angle) + " is not one of 0, 90, 180, 270, -90, -180, -270");
@@ -261,7 +294,7 @@ bool LevelDatabase::read(const json& document, const std::string& file) {
   readKinds(reader, document, "obstacles", true, obstacles, obstacleNames);
   readKinds(reader, document, "movableObjects", false, movableObjects, movableNames);
 
-  if (const json* list = reader.list(document, "levels", "", true)) {
+  if (const json* list = reader.list(document, "levels", "", true, kMaxLevels)) {
     levels.resize(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
       const json& entry = (*list)[i];
@@ -270,13 +303,17 @@ bool LevelDatabase::read(const json& document, const std::string& file) {
       level.index = static_cast<int>(i);
       if (!reader.object(entry, where)) continue;
       reader.onlyKeys(entry, where, {"size", "obstacles", "movableObjects", "note"});
-      if (reader.pair(entry, "size", where, level.size, true) &&
-          (level.size.x < 1 || level.size.y < 1))
-        reader.fault(Reader::join(where, "size"), "a board is at least one cell each way");
+      if (reader.pair(entry, "size", where, level.size, true)) {
+        if (level.size.x < 1 || level.size.y < 1)
+          reader.fault(Reader::join(where, "size"), "a board is at least one cell each way");
+        else if (level.size.x > kMaxBoardSide || level.size.y > kMaxBoardSide)
+          reader.fault(Reader::join(where, "size"),
+                       "a board is at most " + std::to_string(kMaxBoardSide) + " cells each way");
+      }
       readPlacements(reader, entry, "obstacles", where, "obstacle", obstacles, obstacleNames,
-                     level.obstacles);
+                     kMaxObstacles, level.obstacles);
       readPlacements(reader, entry, "movableObjects", where, "animal", movableObjects, movableNames,
-                     level.movableObjects);
+                     kMaxAnimals, level.movableObjects);
       if (level.movableObjects.empty())
         reader.fault(where, "a level needs at least one animal in \"movableObjects\"");
     }
@@ -291,22 +328,16 @@ bool LevelDatabase::read(const json& document, const std::string& file) {
 }
 
 bool LevelDatabase::readFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  json document;
+  std::string fault;
+  const engine::JsonFileStatus status = engine::readJsonFile(path, document, fault);
+  if (status != engine::JsonFileStatus::Read) {
     loaded_ = true;
     levels.clear();
     obstacles.clear();
     movableObjects.clear();
-    faults_ = {path + ": cannot open the level database"};
-    return false;
-  }
-  json document = json::parse(in, nullptr, false);
-  if (document.is_discarded()) {
-    loaded_ = true;
-    levels.clear();
-    obstacles.clear();
-    movableObjects.clear();
-    faults_ = {path + ": not valid JSON"};
+    faults_ = {status == engine::JsonFileStatus::Missing ? path + ": cannot open the level database"
+                                                         : fault};
     return false;
   }
   return read(document, path);
@@ -314,10 +345,10 @@ bool LevelDatabase::readFile(const std::string& path) {
 
 bool LevelDatabase::ensureLoaded(const std::string& scenesFolder) {
   if (loaded_) return faults_.empty();
-  if (source.empty() || source.find("..") != std::string::npos || source.front() == '/') {
+  if (const std::string fault = engine::relativePathFault(source); !fault.empty()) {
     loaded_ = true;
-    faults_ = {name + ": \"source\" must name a file inside the scenes folder (got \"" + source +
-               "\")"};
+    faults_ = {name + ": \"source\" must name a file inside the scenes folder (got \"" +
+               engine::printable(source) + "\": " + fault + ")"};
     return false;
   }
   return readFile(scenesFolder + "/" + source);

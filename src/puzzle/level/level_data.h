@@ -15,6 +15,14 @@ class ObjectTemplate;
 
 namespace puzzle {
 
+// Bounds that keep every board small enough to model and search (the shipped levels are at most
+// 8 x 10 cells with 24 animals); the solver keys a state by one byte per animal.
+inline constexpr int kMaxBoardSide = 64;
+inline constexpr int kMaxAnimals = 100;
+inline constexpr int kMaxObstacles = kMaxBoardSide * kMaxBoardSide;
+inline constexpr int kMaxKinds = 256;
+inline constexpr int kMaxLevels = 10000;
+
 // Whole-cell pairs: a board size (columns, rows), a cell (column, row) or a footprint.
 struct Int2 {
   int x = 0;
