@@ -2,6 +2,7 @@
 
 #include "ads/trovix.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/object/game_object.h"
@@ -69,7 +70,7 @@ void CharacterSelection::onFirstFrame() {
 
 void CharacterSelection::ChangeCat(int _change) {
   prev = _change;
-  currentCat += _change;
+  currentCat = engine::saturatingAdd(currentCat, _change, "CharacterSelection.ChangeCat");
   SelectCat(currentCat);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/trovix.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
@@ -60,7 +61,9 @@ void MainMenuManager::ShowBanner() { showMenuBanner(); }
 
 void MainMenuManager::_GrantReward() {
   auto& store = engine().store();
-  store.SetInt(GameConstants::coins, store.GetInt(GameConstants::coins, 0) + kRewardedOfferCoins);
+  store.SetInt(GameConstants::coins,
+               engine::saturatingAdd(store.GetInt(GameConstants::coins, 0), kRewardedOfferCoins,
+                                     GameConstants::coins));
   store.Flush();
   RefreshCoins();
   setActive(rewardInterScript, false);

@@ -5,6 +5,7 @@
 #include "ads/trovix.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/store/key_value_store.h"
@@ -118,7 +119,7 @@ void GameManager::Reward_2x() {
 
 void GameManager::Reward_Video() {
   auto& store = engine().store();
-  const int balance = store.GetInt("Coins", 0) + kDoubleCoinsReward;
+  const int balance = engine::saturatingAdd(store.GetInt("Coins", 0), kDoubleCoinsReward, "Coins");
   store.SetInt("Coins", balance);
   store.Flush();
   if (auto* hud = UI_Manager::Instance(); hud && hud->coinsCompleteText)

@@ -2,6 +2,7 @@
 
 #include "ads/trovix.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/store/key_value_store.h"
@@ -110,7 +111,7 @@ void LevelManager::_LevelComplete() {
   auto* hud = UI_Manager::Instance();
   if (hud) hud->LevelComplete(level ? level->reward : kCompletionCoins);
   auto& store = engine().store();
-  store.SetInt("Coins", store.GetInt("Coins", 0) + kCompletionCoins);
+  store.SetInt("Coins", engine::saturatingAdd(store.GetInt("Coins", 0), kCompletionCoins, "Coins"));
   logEvent("level_no_" + std::to_string(n) + "_completed");
   startRoutine(DelayInRateUs());
   if (level) level->OnLevelComplete.invoke();
@@ -126,7 +127,7 @@ void LevelManager::_LevelFail() {
 }
 
 engine::Routine LevelManager::DelayInRateUs() {
-  const int levelNumber = selectedLevel + 1;
+  const int levelNumber = engine::saturatingAdd(selectedLevel, 1);
   co_await engine::wait(kRateUsDelay);
   ads::withTrovix([&](ads::Trovix& trovix) { trovix.ShowRateUsDialog(levelNumber); });
 }

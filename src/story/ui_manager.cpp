@@ -2,6 +2,7 @@
 
 #include "ads/trovix.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/store/key_value_store.h"
@@ -49,7 +50,8 @@ void UI_Manager::LevelFail() {
 
 void UI_Manager::ShowProgress() {
   auto& store = engine().store();
-  const int count = store.GetInt("LevelCompleteProgress", 0) + 1;
+  const int count =
+      engine::saturatingAdd(store.GetInt("LevelCompleteProgress", 0), 1, "LevelCompleteProgress");
   store.SetInt("LevelCompleteProgress", count);
   if (RewardSlider) RewardSlider->setValue(static_cast<float>(count));
   if (ProgressRewardText)
@@ -79,14 +81,17 @@ void UI_Manager::NextLevel() {
     LoadRandomLevel();
     return;
   }
-  if (store.GetInt("SelectedLevel", 0) + 1 == unlocked) {
-    store.SetInt(unlockedKey, unlocked + 1);
+  auto selectedNext = [&] {
+    return engine::saturatingAdd(store.GetInt("SelectedLevel", 0), 1, "SelectedLevel");
+  };
+  if (selectedNext() == unlocked) {
+    store.SetInt(unlockedKey, unlocked + 1);  // below TotalLevels here
     store.SetInt("SelectedLevel", unlocked);
     engine::debugLog("Loading new level");
   }
   // Read again: after an unlock this test fails, so a level never advances twice.
-  if (store.GetInt("SelectedLevel", 0) + 1 < store.GetInt(unlockedKey, 1)) {
-    store.SetInt("SelectedLevel", store.GetInt("SelectedLevel", 0) + 1);
+  if (selectedNext() < store.GetInt(unlockedKey, 1)) {
+    store.SetInt("SelectedLevel", selectedNext());
     engine::debugLog("Loading next old level");
   }
   setActive(loadingPanel, true);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ads/trovix.h"
 #include "cat_test_support.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -145,6 +147,17 @@ TEST(CharacterSelection, BrowsingForwardShowsPricesStoresEachStepAndStopsAtTheLa
   EXPECT_EQ(game.store().GetInt("SelectedSkin", -1), 0);
   EXPECT_FALSE(game.interactable("Previous"));
   EXPECT_EQ(game.text("Buy/Price"), "0");
+}
+
+TEST(CharacterSelection, AStepPastTheEndsOfIntStopsThereAndSelectsNothing) {
+  SelectionScene game;
+  game.open();
+  game.selection().ChangeCat(+1);
+  game.selection().ChangeCat(INT_MAX);
+  EXPECT_TRUE(engine::Log::instance().contains(
+      "CharacterSelection.ChangeCat: 1 + 2147483647 stops at 2147483647"));
+  EXPECT_TRUE(engine::Log::instance().contains("there is no cat 2147483647 of 5"));
+  EXPECT_EQ(game.store().GetInt("SelectedSkin", -1), 1) << "the cat on show stays selected";
 }
 
 TEST(CharacterSelection, PriceTagOutsideTheLockedCatsLeavesTheLabel) {

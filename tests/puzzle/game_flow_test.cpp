@@ -2,6 +2,7 @@
 // win coins, skins, replay, and the template's inert ad interface.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "engine/core/log.h"
@@ -35,12 +36,42 @@ TEST(WinCoins, TwoPerAnimalBetweenFourteenAndTwentyFive) {
     int animals, currentLevelId, coins;
   };
   const Case cases[] = {
-      {3, 0, 14},  {3, 1, 15},  {7, 2, 14},  {7, 3, 15},  {8, 0, 16},  {10, 4, 20},
-      {10, 5, 20}, {12, 1, 24}, {13, 0, 24}, {13, 1, 25}, {24, 6, 24}, {24, 7, 25},
+      {3, 0, 14},
+      {3, 1, 15},
+      {7, 2, 14},
+      {7, 3, 15},
+      {8, 0, 16},
+      {10, 4, 20},
+      {10, 5, 20},
+      {12, 1, 24},
+      {13, 0, 24},
+      {13, 1, 25},
+      {24, 6, 24},
+      {24, 7, 25},
+      {INT_MAX, INT_MAX, 25},
+      {INT_MAX, INT_MIN, 24},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GameController::WinCoins(c.animals, c.currentLevelId), c.coins)
         << c.animals << " animals at level counter " << c.currentLevelId;
+}
+
+TEST(GameFlow, CoinOperationsStopAtTheEndsOfIntAndRefuseNegativeAmounts) {
+  PuzzleGame game(atLevel(0, INT_MAX - 10));
+  ASSERT_TRUE(game.booted());
+  engine::Log::instance().clear();
+  GameController::CollectCoins(100);
+  EXPECT_EQ(PuzzleGame::coins(), INT_MAX);
+  EXPECT_TRUE(engine::Log::instance().contains("CoinsCount: 2147483637 + 100 stops at 2147483647"));
+  GameController::CollectCoins(-5);
+  GameController::SpendCoins(-5);
+  EXPECT_EQ(PuzzleGame::coins(), INT_MAX);
+  EXPECT_TRUE(engine::Log::instance().contains("GameController.SpendCoins: -5 is below zero"));
+  EXPECT_TRUE(engine::Log::instance().contains("GameController.CollectCoins: -5 is below zero"));
+
+  PrefsSettings::SetInt(Key::CoinsCountID, INT_MIN + 1);  // a tampered balance
+  GameController::SpendCoins(5);
+  EXPECT_EQ(PuzzleGame::coins(), INT_MIN);
 }
 
 TEST(GameFlow, TheStoredLevelStartsBehindTheTitleAndTheFirstTapBringsTheAnimals) {

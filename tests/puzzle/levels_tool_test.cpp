@@ -74,4 +74,92 @@ TEST(LevelsTool, VerifyNamesTheFirstBadLevel) {
   fs::remove_all(scenes);
 }
 
+// A level database the tool reads from a scenes folder of its own.
+struct LevelFiles {
+  std::filesystem::path scenes;
+  explicit LevelFiles(const std::string& levels,
+                      const std::string& source = "\"puzzle/levels.json\"") {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "pawprint-levels-XXXXXX").string();
+    if (::mkdtemp(folder.data())) scenes = folder;
+    fs::create_directories(scenes / "assets");
+    fs::create_directories(scenes / "puzzle");
+    std::ofstream(scenes / "assets" / "puzzle.json")
+        << R"({"Levels": {"type": "LevelDatabase", "source": )" + source + "}}";
+    std::ofstream(scenes / "puzzle" / "levels.json") << levels;
+  }
+  ~LevelFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scenes, ignored);
+  }
+};
+
+std::string database(const std::string& pigSize, const std::string& levels) {
+  return R"({"obstacles": [], "movableObjects": [{"name": "Pig", "shopIndex": 0,
+             "fieldElement": {"size": )" +
+         pigSize + R"(}}], "levels": )" + levels + "}";
+}
+
+std::string pigs(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i)
+    list += std::string(i ? ", " : "") + R"({"element": "Pig", "position": [)" +
+            std::to_string(i % 64) + ", " + std::to_string(i / 64 * 2) + "]}";
+  return R"([{"size": [64, 64], "movableObjects": [)" + list + "]}]";
+}
+
+struct HostileLevels {
+  const char* name;
+  std::string levels;  // the whole levels.json
+  const char* fault;   // a part of the tool's error output
+  std::string source = "\"puzzle/levels.json\"";
+};
+
+class LevelsToolRefuses : public ::testing::TestWithParam<HostileLevels> {};
+
+TEST_P(LevelsToolRefuses, HostileDataWithItsPlaceInVerifyAndSolve) {
+  const auto& c = GetParam();
+  LevelFiles files(c.levels, c.source);
+  for (const auto& words :
+       {std::vector<std::string>{"verify"}, std::vector<std::string>{"solve", "1"}}) {
+    std::string out, err;
+    EXPECT_EQ(run(words, files.scenes.string(), out, err), 1) << words[0];
+    EXPECT_NE(err.find(c.fault), std::string::npos) << words[0] << ": " << err;
+    EXPECT_NE(err.find("pawprint levels: the level database Levels has faults"), std::string::npos)
+        << err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puzzle, LevelsToolRefuses,
+    ::testing::Values(
+        HostileLevels{"HugeBoard", database("[1, 2]", R"([{"size": [65536, 65536],
+                          "movableObjects": [{"element": "Pig", "position": [0, 0]}]}])"),
+                      "levels.json: levels[0].size: a board is at most 64 cells each way"},
+        HostileLevels{"BoardBeyondInt", database("[1, 2]", R"([{"size": [4294967296, 3],
+                          "movableObjects": [{"element": "Pig", "position": [0, 0]}]}])"),
+                      "levels.json: levels[0].size[0]: 4294967296 is out of range"},
+        HostileLevels{"NumberOverflow", R"({"levels": [{"size": [1e999, 3]}]})",
+                      "levels.json:1:23: not valid JSON: number overflow parsing '1e999'"},
+        HostileLevels{"DeepNesting", std::string(70000, '[') + std::string(70000, ']'),
+                      "levels.json:1:257: not valid JSON: nested deeper than 256 levels"},
+        HostileLevels{"PositionAtIntMin", database("[1, 2]", R"([{"size": [3, 3],
+                          "movableObjects": [{"element": "Pig", "position": [-2147483648, 0]}]}])"),
+                      "levels[0].movableObjects[0].position: a cell of a board is 0..63 (got "
+                      "-2147483648)"},
+        HostileLevels{"AngleThatWouldWrapTo90",
+                      database("[1, 2]", R"([{"size": [3, 3], "movableObjects":
+                          [{"element": "Pig", "position": [0, 0], "angle": 4294967386}]}])"),
+                      "levels[0].movableObjects[0].angle: 4294967386 is out of range"},
+        HostileLevels{"HugeFootprint", database("[1, 100000]", R"([{"size": [3, 3],
+                          "movableObjects": [{"element": "Pig", "position": [0, 0]}]}])"),
+                      "movableObjects[0].fieldElement.size: a footprint is at most 64 cells"},
+        HostileLevels{"TooManyAnimals", database("[1, 2]", pigs(101)),
+                      "levels[0].movableObjects: at most 100 entries (got 101)"},
+        HostileLevels{"SourceWithAControlCharacter", database("[1, 2]", "[]"),
+                      "Levels: \"source\" must name a file inside the scenes folder (got "
+                      "\"puzzle/levels\\x00.json\": it has a control character)",
+                      R"("puzzle/levels\u0000.json")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/shortcuts.h"
@@ -43,8 +44,10 @@ void placeScaled(engine::Transform* t, Vec3 position, Vec3 scale) {
 Vec3 positionOf(const engine::Transform* t) { return t ? t->position() : Vec3(0.0f); }
 
 void addCoins(int amount) {
-  PrefsSettings::SetInt(PrefsSettings::Key::CoinsCountID,
-                        PrefsSettings::GetInt(PrefsSettings::Key::CoinsCountID) + amount);
+  PrefsSettings::SetInt(
+      PrefsSettings::Key::CoinsCountID,
+      engine::saturatingAdd(PrefsSettings::GetInt(PrefsSettings::Key::CoinsCountID), amount,
+                            "CoinsCount"));
 }
 
 }  // namespace
@@ -255,8 +258,9 @@ void EnvironmentController::CollectCoins() { addCoins(winAmountOfCoins); }
 void EnvironmentController::OnRewardedGiven(bool finished) {
   if (finished) {
     GameController::state().TurnsAfterRewardVideo = 0;
-    if (CoinsRain* rain = CoinsRain::instance()) rain->RainCoins(4 * winAmountOfCoins);
-    winAmountOfCoins *= 5;
+    if (CoinsRain* rain = CoinsRain::instance())
+      rain->RainCoins(engine::saturatingMul(4, winAmountOfCoins));
+    winAmountOfCoins = engine::saturatingMul(winAmountOfCoins, 5, "winAmountOfCoins");
     UITouchHandler::state().Enabled = false;
     additionalCoinsAnimation = true;
   } else {

@@ -1,6 +1,7 @@
 #include "puzzle/flow/game_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
@@ -55,7 +56,7 @@ GameConfigurations* GameController::Configurations() {
 
 int GameController::WinCoins(int animals, int currentLevelId) {
   const int parity = ((currentLevelId % 2) + 2) % 2;
-  int n = 2 * animals;
+  int n = engine::saturatingMul(2, animals);
   if (n <= 14) n = 14 + parity;
   if (n >= 26) n = 24 + parity;
   return n;
@@ -151,7 +152,7 @@ void GameController::CalculateNextLevel(bool withTransition) {
   LevelDatabase* database = Database();
   if (!database || database->LevelsCount() == 0) return;
   const int count = database->LevelsCount();
-  SetCurrentLevelId(CurrentLevelId() + 1);
+  SetCurrentLevelId(engine::saturatingAdd(CurrentLevelId(), 1, "CurrentLevelID"));
   if (CurrentLevelId() < count) {
     SetActualLevelId(CurrentLevelId());
   } else if (count < 2) {
@@ -219,8 +220,18 @@ void GameController::ReplayLevel() {
   LevelController::ReplayLevel();
 }
 
-void GameController::CollectCoins(int amount) { SetCoinsCount(CoinsCount() + amount); }
-void GameController::SpendCoins(int amount) { SetCoinsCount(CoinsCount() - amount); }
+void GameController::CollectCoins(int amount) {
+  if (amount < 0)
+    return engine::logWarning("GameController.CollectCoins: " + std::to_string(amount) +
+                              " is below zero; nothing collected");
+  SetCoinsCount(engine::saturatingAdd(CoinsCount(), amount, "CoinsCount"));
+}
+void GameController::SpendCoins(int amount) {
+  if (amount < 0)
+    return engine::logWarning("GameController.SpendCoins: " + std::to_string(amount) +
+                              " is below zero; nothing spent");
+  SetCoinsCount(engine::saturatingSub(CoinsCount(), amount, "CoinsCount"));
+}
 
 void GameController::SetCarSkin(CarSkinProduct* product) {
   if (!product) return;

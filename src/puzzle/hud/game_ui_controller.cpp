@@ -1,6 +1,7 @@
 #include "puzzle/hud/game_ui_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/singleton.h"
@@ -88,7 +89,7 @@ void GameUIController::nextBtn() {
   HideBanner();
   if (GameController::state().WinStage) {
     if (EnvironmentController* environment = LevelController::Environment())
-      GameController::SetCoinsCount(GameController::CoinsCount() + environment->winAmountOfCoins);
+      GameController::CollectCoins(environment->winAmountOfCoins);
     GameController::state().TurnsAfterRewardVideo += 1;
     GameController::CalculateNextLevel(true);
   }
@@ -105,7 +106,7 @@ void GameUIController::RewardBtnPressed() {
 }
 
 void GameUIController::onRewardCompleted() {
-  if (coinsText) coinsText->setText(std::to_string(givenCoins * 5));
+  if (coinsText) coinsText->setText(std::to_string(engine::saturatingMul(givenCoins, 5)));
   if (EnvironmentController* environment = LevelController::Environment())
     environment->OnRewardedGiven(true);
 }

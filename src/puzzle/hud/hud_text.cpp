@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/saturating.h"
+
 namespace puzzle {
 
 std::string levelCaption(int currentLevelId) {
-  return "LEVEL " + std::to_string(currentLevelId + 1);
+  return "LEVEL " + std::to_string(engine::saturatingAdd(currentLevelId, 1));
 }
 
 std::string formatHashDotHashHash(float value) {

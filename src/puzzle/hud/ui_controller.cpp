@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/singleton.h"
@@ -52,7 +53,7 @@ float UIController::SafeAreaTopOffset() {
 
 void UIController::SetLevel(int level) {
   if (GameUIController* hud = GameUIController::instance()) hud->SetLevelText(level);
-  logGameplayEvent("AnimalJamLevelStarted" + std::to_string(level + 1));
+  logGameplayEvent("AnimalJamLevelStarted" + std::to_string(engine::saturatingAdd(level, 1)));
 }
 
 void UIController::SetReplayButtonVisibility(bool isShown) {

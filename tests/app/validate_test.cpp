@@ -1,0 +1,131 @@
+// `pawprint validate` over the shipped scenes and over copies of them with one hostile file.
+#include "app/validate.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShipped = PAWPRINT_SOURCE_DIR "/scenes";
+
+// A copy of the shipped scenes folder, removed after the test.
+struct ScenesCopy {
+  fs::path folder;
+  ScenesCopy() {
+    std::string name = (fs::temp_directory_path() / "pawprint-validate-XXXXXX").string();
+    if (::mkdtemp(name.data())) folder = name;
+    fs::copy(kShipped, folder, fs::copy_options::recursive);
+  }
+  ~ScenesCopy() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  std::string read(const std::string& file) const {
+    std::ifstream in(folder / file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void write(const std::string& file, const std::string& text) const {
+    std::ofstream(folder / file, std::ios::trunc) << text;
+  }
+  // Replaces the first `from` of a shipped file; false when the file has none.
+  bool replace(const std::string& file, const std::string& from, const std::string& to) const {
+    std::string text = read(file);
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    write(file, text.replace(at, from.size(), to));
+    return true;
+  }
+};
+
+TEST(Validate, TheShippedScenesHaveNoFaults) {
+  std::ostringstream out;
+  EXPECT_EQ(validateScenes(kShipped.string(), out), 0) << out.str();
+  // Every scene, template and asset file, and the level and tutorial data.
+  EXPECT_NE(out.str().find(" files checked, 0 fault(s)"), std::string::npos) << out.str();
+}
+
+struct HostileFile {
+  const char* name;
+  const char* file;
+  std::string from;  // replaced in the shipped file; empty: the file is written whole
+  std::string to;
+  const char* fault;  // a part of a fault line
+};
+
+class ValidateFaults : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(ValidateFaults, AreReportedWithTheirPlace) {
+  const auto& c = GetParam();
+  ScenesCopy scenes;
+  if (c.from.empty())
+    scenes.write(c.file, c.to);
+  else
+    ASSERT_TRUE(scenes.replace(c.file, c.from, c.to)) << c.file << " has no " << c.from;
+  std::ostringstream out;
+  EXPECT_GT(validateScenes(scenes.folder.string(), out), 0);
+  EXPECT_NE(out.str().find(c.fault), std::string::npos) << out.str() << "\nexpected: " << c.fault;
+}
+
+const char* const kSyntaxError = "{\n  \"a\": [1,\n        2,,\n  ]\n}";
+
+INSTANTIATE_TEST_SUITE_P(
+    App, ValidateFaults,
+    ::testing::Values(
+        // A syntax error says line and column in every kind of file.
+        HostileFile{"SceneSyntax", "Bad.json", "", kSyntaxError,
+                    "Bad.json:3:11: not valid JSON: syntax error"},
+        HostileFile{"TemplateSyntax", "templates/Bad.json", "", kSyntaxError,
+                    "templates/Bad.json:3:11: not valid JSON: syntax error"},
+        HostileFile{"AssetSyntax", "assets/bad.json", "", kSyntaxError,
+                    "assets/bad.json:3:11: not valid JSON: syntax error"},
+        HostileFile{"LevelSyntax", "puzzle/levels.json", "", kSyntaxError,
+                    "puzzle/levels.json:3:11: not valid JSON: syntax error"},
+        HostileFile{"TutorialSyntax", "puzzle/tutorials.json", "", kSyntaxError,
+                    "puzzle/tutorials.json:3:11: not valid JSON: syntax error"},
+        // Numbers out of range: the parser's and the field's.
+        HostileFile{"SceneNumberOverflow", "Bad.json", "", R"({"objects": [{"layer": 1e999}]})",
+                    "Bad.json:1:24: not valid JSON: number overflow parsing '1e999'"},
+        HostileFile{"TemplateNumberOverflow", "templates/Bad.json", "",
+                    R"({"name": "B", "layer": -1e999})",
+                    "templates/Bad.json:1:24: not valid JSON: number overflow parsing '-1e999'"},
+        HostileFile{"AssetNumberOverflow", "assets/bad.json", "",
+                    R"({"M": {"type": "Material", "smoothness": 1e999}})",
+                    "assets/bad.json:1:42: not valid JSON: number overflow parsing '1e999'"},
+        HostileFile{"LevelNumberOverflow", "puzzle/levels.json", "",
+                    R"({"levels": [{"size": [1e999, 3]}]})",
+                    "puzzle/levels.json:1:23: not valid JSON: number overflow parsing '1e999'"},
+        HostileFile{"TutorialNumberOverflow", "puzzle/tutorials.json", "\"level\": 0",
+                    "\"level\": 1e999", "not valid JSON: number overflow parsing '1e999'"},
+        HostileFile{"TutorialIndexBeyondInt", "puzzle/tutorials.json", "{\"carId\": 0",
+                    "{\"carId\": 4294967296",
+                    "tutorials.json: tutorials[0].steps[0].carId: 4294967296 is out of range"},
+        HostileFile{"AssetFloatOutOfRange", "assets/bad.json", "",
+                    R"({"M": {"type": "Material", "smoothness": 1e300}})",
+                    "assets/bad.json: M: smoothness: 1e+300 is out of range"},
+        // Content that would stall the game.
+        HostileFile{"PoolSize", "Game.json", "\"initialPoolSize\": 30", "\"initialPoolSize\": 1e8",
+                    "CoinsRain.initialPoolSize: 100000000.0 is not in 0..1000"},
+        HostileFile{"HugeBoard", "puzzle/levels.json", "\"size\": [3, 4]",
+                    "\"size\": [65536, 65536]",
+                    "levels.json: levels[0].size: a board is at most 64 cells each way"},
+        HostileFile{"DeepTutorial", "puzzle/tutorials.json", "",
+                    std::string(100000, '[') + std::string(100000, ']'),
+                    "tutorials.json:1:257: not valid JSON: nested deeper than 256 levels"},
+        // Names and sources that would become paths.
+        HostileFile{"ControlCharacterInTemplateName", "Bad.json", "",
+                    R"({"objects": [{"name": "A", "template": "Cat\u001b[2J"}]})",
+                    "bad template name \"Cat\\x1B[2J\": it has a control character"},
+        HostileFile{"SourceOutsideTheScenes", "assets/puzzle.json", "\"puzzle/levels.json\"",
+                    "\"puzzle/../../levels.json\"",
+                    "\"source\" must name a file inside the scenes folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace app
