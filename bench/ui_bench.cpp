@@ -1,7 +1,8 @@
 // The UI's per-frame costs: the event system hit-tests the pointer at least once a frame, and
 // the tween system advances every playing tween. A busy menu (about 300 graphics) or a
 // celebration (hundreds of tweens) must stay far inside a 16 ms frame; target: under 0.1 ms
-// per hit test and under 0.2 ms per frame for 500 tweens.
+// per hit test and under 0.2 ms per frame for 500 tweens. Laying out a label grows with its
+// length: 10,000 characters in a narrow box take ten times what 1,000 do (target: under 0.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_layout.h"
 
 namespace {
 
@@ -69,5 +71,21 @@ void BM_Advance500Tweens(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Advance500Tweens)->Unit(benchmark::kMicrosecond);
+
+void BM_BreakLongLabel(benchmark::State& state) {
+  std::string text;
+  while (text.size() < static_cast<size_t>(state.range(0))) text += "whiskers ";
+  const auto advance = [](char32_t, char32_t c) { return c == ' ' ? 9 : 18; };
+  for (auto _ : state) {
+    auto lines = ui::breakLines(text, 120, 100000, advance);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BreakLongLabel)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

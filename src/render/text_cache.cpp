@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
+
+#include "engine/ui/text_layout.h"
 
 namespace render {
 
@@ -46,37 +49,91 @@ void* TextCache::font(bool bold, int pixelSize) {
   return opened;
 }
 
+namespace {
+
+using engine::ui::breakLines;
+using engine::ui::TextLine;
+
+// Textures stay within what every GL driver takes; text beyond that is not drawn.
+constexpr int kMaxTexturePixels = 4096;
+
+struct Layout {
+  std::vector<TextLine> lines;
+  int width = 0, height = 0, lineSkip = 0;  // width from the advances
+  bool complete = true;
+};
+
+Layout layOut(TTF_Font* font, const std::string& text, int boxWidth) {
+  Layout out;
+  out.lineSkip = std::max(1, TTF_FontLineSkip(font));
+  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTexturePixels / out.lineSkip));
+  const bool kerning = TTF_GetFontKerning(font) != 0;
+  out.lines = breakLines(
+      text, boxWidth > 0 ? std::min(boxWidth, kMaxTexturePixels) : kMaxTexturePixels, maxLines,
+      [&](char32_t previous, char32_t c) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, c, &minX, &maxX, &minY, &maxY, &advance) != 0) advance = 0;
+        if (kerning && previous != 0) advance += TTF_GetFontKerningSizeGlyphs32(font, previous, c);
+        return advance;
+      },
+      &out.complete);
+  for (const TextLine& line : out.lines) out.width = std::max(out.width, line.width);
+  out.height = static_cast<int>(out.lines.size()) * out.lineSkip;
+  return out;
+}
+
+}  // namespace
+
 bool TextCache::render(const std::string& text, int pixelSize, bool bold, int boxWidth,
                        TextAlign align, TextTexture& out) {
   auto* f = static_cast<TTF_Font*>(font(bold, pixelSize));
   if (!f) return false;
-  TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_CENTER);
+  const Layout layout = layOut(f, text, boxWidth);
+  // Each line drawn on its own (one pass over the text), then copied into place. The drawn width
+  // can pass the advances by a glyph's overhang, so the page takes the widest drawn line.
   const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
-                                                      static_cast<Uint32>(std::max(boxWidth, 0)));
-  if (!drawn) return false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(drawn);
-  if (!rgba) return false;
+  std::vector<SDL_Surface*> drawn;
+  int width = 1;
+  for (const TextLine& line : layout.lines) {
+    const std::string part = text.substr(line.begin, line.end - line.begin);
+    SDL_Surface* surface = part.empty() ? nullptr : TTF_RenderUTF8_Blended(f, part.c_str(), white);
+    if (surface) width = std::max(width, std::min(surface->w, kMaxTexturePixels));
+    drawn.push_back(surface);
+  }
+  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, layout.height), 32,
+                                                     SDL_PIXELFORMAT_ABGR8888);
+  if (page) SDL_FillRect(page, nullptr, SDL_MapRGBA(page->format, 255, 255, 255, 0));
+  int y = 0;
+  for (SDL_Surface* surface : drawn) {
+    if (surface && page) {
+      SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);  // copy the coverage as it is
+      const int x = align == TextAlign::Left    ? 0
+                    : align == TextAlign::Right ? width - surface->w
+                                                : (width - surface->w) / 2;
+      SDL_Rect place{std::max(0, x), y, surface->w, surface->h};
+      SDL_BlitSurface(surface, nullptr, page, &place);
+    }
+    if (surface) SDL_FreeSurface(surface);
+    y += layout.lineSkip;
+  }
+  if (!page) return false;
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, page->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page->w, page->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               page->pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   out.texture = texture;
-  out.width = rgba->w;
-  out.height = rgba->h;
+  out.width = page->w;
+  out.height = page->h;
   out.pixelSize = pixelSize;
-  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(page);
   return true;
 }
 
@@ -90,20 +147,19 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
     it->second.lastUsed = frame_;
     return &it->second.texture;
   }
-  // Shrink in steps until the wrapped text fits the box.
-  TextTexture made;
+  // Shrink in steps until the laid-out text fits the box, then draw it once.
   int size = pixelSize;
-  while (true) {
-    TextTexture attempt;
-    if (!render(text, size, bold, boxWidth, align, attempt)) break;
-    if (made.texture) glDeleteTextures(1, &made.texture);
-    made = attempt;
-    const bool fits = (boxWidth <= 0 || attempt.width <= boxWidth) &&
-                      (boxHeight <= 0 || attempt.height <= boxHeight * 1.15);
-    if (fits || size <= minimumPixels) break;
+  while (size > minimumPixels) {
+    auto* f = static_cast<TTF_Font*>(font(bold, size));
+    if (!f) break;
+    const Layout layout = layOut(f, text, boxWidth);
+    const bool fits = layout.complete && (boxWidth <= 0 || layout.width <= boxWidth) &&
+                      (boxHeight <= 0 || layout.height <= boxHeight * 1.15);
+    if (fits) break;
     size = std::max(minimumPixels, size * 88 / 100);
   }
-  if (!made.texture) return nullptr;
+  TextTexture made;
+  if (!render(text, size, bold, boxWidth, align, made)) return nullptr;
   Entry& entry = entries_[key];
   entry.texture = made;
   entry.lastUsed = frame_;
