@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/file_names.h"
+#include "engine/ui/graphic.h"
 #include "engine_test_support.h"
 
 namespace engine::testing {
@@ -177,6 +179,22 @@ TEST(SceneData, BadSceneNamesAndFilesAreErrorsNotCrashes) {
     Log::instance().clear();
     EXPECT_FALSE(t->loadSceneNow(name)) << message;
     EXPECT_TRUE(Log::instance().contains(message)) << "log lacks: " << message;
+  }
+}
+
+TEST(SceneData, OnlyPathsInsideTheScenesFolderReachTheDisk) {
+  const std::pair<std::string, bool> cases[] = {
+      {"ui/paw.png", true},    {"paw.png", true},
+      {"../paw.png", false},   {"ui/../../x", false},
+      {"/etc/passwd", false},  {"ui//paw.png", false},
+      {"ui/./paw.png", false}, {"C:paw.png", false},
+      {"ui\\paw.png", false},  {std::string("paw\0.png", 8), false},
+      {"paw\x1b.png", false},  {"", false},
+  };
+  for (const auto& [path, safe] : cases) {
+    ui::Sprite sprite;
+    sprite.texture = path;
+    EXPECT_EQ(sprite.hasSafeTexturePath(), safe) << printable(path);
   }
 }
 

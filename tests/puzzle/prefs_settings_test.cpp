@@ -69,10 +69,11 @@ TEST(PrefsSettings, DefaultsComeFromTheAssetAndRemoveKeyReturnsToThem) {
   engine::KeyValueStore& store = game.store();
   PrefsSettingsAsset asset;
   asset.name = "Settings";
-  asset.entries = {{Key::Volume, "0.5"},
-                   {Key::Vibration, "False"},
-                   {Key::CoinsCountID, "7"},
-                   {Key::ActualLevelID, "three"}};
+  const std::vector<PrefsSettingsEntry> entries = {{Key::Volume, "0.5"},
+                                                   {Key::Vibration, "False"},
+                                                   {Key::CoinsCountID, "7"},
+                                                   {Key::ActualLevelID, "three"}};
+  asset.entries = entries;
   engine::Log::instance().clear();
   PrefsSettings::Init(*game, &asset);
   EXPECT_EQ(PrefsSettings::GetFloat(Key::Volume), 0.5f);
@@ -81,6 +82,17 @@ TEST(PrefsSettings, DefaultsComeFromTheAssetAndRemoveKeyReturnsToThem) {
   EXPECT_EQ(PrefsSettings::GetInt(Key::ActualLevelID), 0);
   EXPECT_TRUE(engine::Log::instance().contains(
       "Settings: the default of ActualLevelID (\"three\") is not a value of its type"));
+
+  // Numbers their type cannot hold are refused, not wrapped or cut.
+  asset.entries = {{Key::Volume, "1e300"}, {Key::CoinsCountID, "99999999999"}};
+  PrefsSettings::Init(*game, &asset);
+  EXPECT_TRUE(engine::Log::instance().contains(
+      "Settings: the default of Volume (\"1e300\") is not a value of its type"));
+  EXPECT_TRUE(engine::Log::instance().contains(
+      "Settings: the default of CoinsCountID (\"99999999999\") is not a value of its type"));
+  EXPECT_EQ(PrefsSettings::GetInt(Key::CoinsCountID), 0);
+  asset.entries = entries;
+  PrefsSettings::Init(*game, &asset);
 
   PrefsSettings::SetInt(Key::CoinsCountID, 30);
   EXPECT_TRUE(PrefsSettings::HasKey(Key::CoinsCountID));

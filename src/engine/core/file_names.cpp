@@ -38,8 +38,9 @@ std::string fileNameFault(std::string_view name) {
   if (name.empty()) return "it is empty";
   if (name.size() > kMaxNameBytes)
     return "it is longer than " + std::to_string(kMaxNameBytes) + " bytes";
-  if (name.find_first_of("/\\") != std::string_view::npos) return "it has a '/' or a '\\'";
+  if (name.find_first_of("/\\:") != std::string_view::npos) return "it has a '/', '\\' or ':'";
   if (name.find("..") != std::string_view::npos) return "it has \"..\"";
+  if (name == ".") return "it is \".\"";
   for (size_t i = 0; i < name.size();) {
     if (isControl(static_cast<unsigned char>(name[i]))) return "it has a control character";
     const size_t length = utf8Length(name, i);

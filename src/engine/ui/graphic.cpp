@@ -2,24 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/file_names.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 
 namespace engine::ui {
 
-bool Sprite::hasSafeTexturePath() const {
-  if (texture.empty() || texture.front() == '/' || texture.find('\\') != std::string::npos ||
-      texture.find(':') != std::string::npos)
-    return false;
-  size_t start = 0;
-  while (start <= texture.size()) {
-    const size_t end = std::min(texture.find('/', start), texture.size());
-    const std::string part = texture.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
+bool Sprite::hasSafeTexturePath() const { return relativePathFault(texture).empty(); }
 
 void Image::setFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 

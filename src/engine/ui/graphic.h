@@ -17,7 +17,7 @@ class Sprite : public Asset {
   std::string texture;
   Vec4 border{0.0f};  // nine-slice borders in texture pixels: left, bottom, right, top
 
-  // Relative, inside the scenes folder: no "..", no absolute path, no drive or backslash.
+  // Relative, inside the scenes folder (see relativePathFault).
   bool hasSafeTexturePath() const;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -133,7 +134,11 @@ PrefsSettings::Value PrefsSettings::parse(FieldType type, const std::string& val
       errno = 0;
       const double d = std::strtod(value.c_str(), &end);
       ok = !value.empty() && end && *end == '\0' && errno == 0 && std::isfinite(d);
-      if (type == FieldType::Float) return static_cast<float>(d);
+      if (type == FieldType::Float) {
+        // A float cannot hold 1e300: such a value is refused, not converted.
+        ok = ok && std::abs(d) <= std::numeric_limits<float>::max();
+        return ok ? static_cast<float>(d) : 0.0f;
+      }
       return d;
     }
     case FieldType::Int: {
