@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Content that would stall the game.
         HostileFile{"PoolSize", "Game.json", "\"initialPoolSize\": 30", "\"initialPoolSize\": 1e8",
                     "CoinsRain.initialPoolSize: 100000000.0 is not in 0..1000"},
+        HostileFile{"EndlessSound", "assets/bad.json", "",
+                    R"({"Beep": {"type": "AudioClip", "duration": 1e30}})",
+                    "assets/bad.json: Beep: duration: 1e+30 is not in 0.0..60.0"},
+        HostileFile{"EndlessParticles", "Bad.json", "",
+                    R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleSystem",
+                        "emissionRate": 1e30, "bursts": [{"count": 2000000000}]}]}]})",
+                    "Bad.json: Fx: ParticleSystem.emissionRate: 1e+30 is not in 0.0..10000.0"},
         HostileFile{"HugeBoard", "puzzle/levels.json", "\"size\": [3, 4]",
                     "\"size\": [65536, 65536]",
                     "levels.json: levels[0].size: a board is at most 64 cells each way"},

@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// Sounds are synthesized whole: a time from data beyond this would be minutes of samples.
+constexpr float kMaxSeconds = 60.0f;
+
 void registerAudioTypes(Registry& registry) {
   registry.enumeration<Waveform>("Waveform", {{"Sine", Waveform::Sine},
                                               {"Square", Waveform::Square},
@@ -15,13 +18,13 @@ void registerAudioTypes(Registry& registry) {
   registry.enumeration<AudioGroup>(
       "AudioGroup", {{"Effects", AudioGroup::Effects}, {"Music", AudioGroup::Music}});
   registry.data<Envelope>("Envelope")
-      .field("attack", &Envelope::attack)
-      .field("decay", &Envelope::decay)
+      .field("attack", &Envelope::attack, 0.0f, kMaxSeconds)
+      .field("decay", &Envelope::decay, 0.0f, kMaxSeconds)
       .field("sustain", &Envelope::sustain)
-      .field("release", &Envelope::release);
+      .field("release", &Envelope::release, 0.0f, kMaxSeconds);
   auto note = registry.data<AudioNote>("AudioNote")
-                  .field("time", &AudioNote::time)
-                  .field("duration", &AudioNote::duration)
+                  .field("time", &AudioNote::time, 0.0f, kMaxSeconds)
+                  .field("duration", &AudioNote::duration, 0.0f, kMaxSeconds)
                   .field("frequency", &AudioNote::frequency)
                   .field("endFrequency", &AudioNote::endFrequency)
                   .field("volume", &AudioNote::volume);
@@ -36,7 +39,7 @@ void registerAudioTypes(Registry& registry) {
       .field("waveform", &AudioClip::waveform)
       .field("frequency", &AudioClip::frequency)
       .field("endFrequency", &AudioClip::endFrequency)
-      .field("duration", &AudioClip::duration)
+      .field("duration", &AudioClip::duration, 0.0f, kMaxSeconds)
       .field("volume", &AudioClip::volume)
       .field("envelope", &AudioClip::envelope)
       .field("notes", &AudioClip::notes)
@@ -44,7 +47,7 @@ void registerAudioTypes(Registry& registry) {
       .field("vibratoDepth", &AudioClip::vibratoDepth)
       .field("noiseMix", &AudioClip::noiseMix)
       .field("lowPass", &AudioClip::lowPass)
-      .field("tailSeconds", &AudioClip::tailSeconds);
+      .field("tailSeconds", &AudioClip::tailSeconds, 0.0f, kMaxSeconds);
   registry.component<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)

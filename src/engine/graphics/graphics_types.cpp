@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// Emission from data stays countable: a rate of 1e30 would never finish a frame.
+constexpr int kMaxParticles = 10000;
+constexpr float kMaxEmission = 10000.0f;  // per second or per unit of distance
+
 void registerGraphicsTypes(Registry& registry) {
   registry.enumeration<PrimitiveShape>("PrimitiveShape",
                                        {{"Box", PrimitiveShape::Box},
@@ -73,7 +77,7 @@ void registerGraphicsTypes(Registry& registry) {
 
   registry.data<ParticleBurst>("ParticleBurst")
       .field("time", &ParticleBurst::time)
-      .field("count", &ParticleBurst::count);
+      .field("count", &ParticleBurst::count, 0, kMaxParticles);
   registry.component<ParticleSystem>("ParticleSystem")
       .field("duration", &ParticleSystem::duration)
       .field("loop", &ParticleSystem::loop)
@@ -90,11 +94,11 @@ void registerGraphicsTypes(Registry& registry) {
       .field("gravity", &ParticleSystem::gravity)
       .field("constantVelocity", &ParticleSystem::constantVelocity)
       .field("drag", &ParticleSystem::drag)
-      .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("maxParticles", &ParticleSystem::maxParticles, 0, kMaxParticles)
       .field("simulationSpace", &ParticleSystem::simulationSpace)
       .field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
-      .field("emissionRate", &ParticleSystem::emissionRate)
-      .field("emissionPerDistance", &ParticleSystem::emissionPerDistance)
+      .field("emissionRate", &ParticleSystem::emissionRate, 0.0f, kMaxEmission)
+      .field("emissionPerDistance", &ParticleSystem::emissionPerDistance, 0.0f, kMaxEmission)
       .field("bursts", &ParticleSystem::bursts)
       .field("shape", &ParticleSystem::shape)
       .field("shapeRadius", &ParticleSystem::shapeRadius)

@@ -43,7 +43,8 @@ void ParticleSystem::Clear() { particles_.clear(); }
 void ParticleSystem::Emit(int count) {
   ParticleWorld& world = engine().system<ParticleWorld>();
   world.add(*this);
-  for (int i = 0; i < count; ++i) spawn(world.random());
+  // Past the cap every spawn is refused: no need to try more.
+  for (int i = 0; i < std::min(count, maxParticles); ++i) spawn(world.random());
 }
 
 void ParticleSystem::onActive() {

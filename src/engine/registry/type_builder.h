@@ -84,8 +84,8 @@ class TypeBuilder {
            decodeField(j, value, context);
            if (context.errors.size() != before) return;
            if (value < minimum || value > maximum)
-             return context.error(describeJson(j) + " is not in " + std::to_string(minimum) + ".." +
-                                  std::to_string(maximum));
+             return context.error(describeJson(j) + " is not in " + nlohmann::json(minimum).dump() +
+                                  ".." + nlohmann::json(maximum).dump());
            cast(instance)->*member = value;
          }});
     return *this;
