@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -78,6 +79,27 @@ std::string rangeText() {
   else
     return "out of range (" + std::to_string(std::numeric_limits<T>::min()) + ".." +
            std::to_string(std::numeric_limits<T>::max()) + ")";
+}
+
+// Reads a T out of `value`: empty when it fits, otherwise the fault ("expected a whole number,
+// got \"x\"", "1e+300 is out of range (...)").
+template <class T>
+requires std::is_arithmetic_v<T> std::string readNumber(const nlohmann::json& value, T& out) {
+  NumberFit fit;
+  if constexpr (std::is_integral_v<T>)
+    fit = jsonToInteger(value, out);
+  else
+    fit = jsonToFloat(value, out);
+  switch (fit) {
+    case NumberFit::Fits:
+      return {};
+    case NumberFit::NotANumber:
+      return std::string(std::is_integral_v<T> ? "expected a whole number" : "expected a number") +
+             ", got " + describeJson(value);
+    case NumberFit::OutOfRange:
+      break;
+  }
+  return describeJson(value) + " is " + rangeText<T>();
 }
 
 }  // namespace engine

@@ -76,24 +76,8 @@ void decodeField(const nlohmann::json& j, T& out, DecodeContext& context) {
   } else if constexpr (std::is_enum_v<T>) {
     int value = 0;
     if (decodeEnum(j, value, Registry::global().find<T>(), context)) out = static_cast<T>(value);
-  } else if constexpr (std::is_integral_v<T>) {
-    switch (jsonToInteger(j, out)) {
-      case NumberFit::Fits:
-        break;
-      case NumberFit::NotANumber:
-        return context.error("expected a whole number, got " + describeJson(j));
-      case NumberFit::OutOfRange:
-        return context.error(describeJson(j) + " is " + rangeText<T>());
-    }
-  } else if constexpr (std::is_floating_point_v<T>) {
-    switch (jsonToFloat(j, out)) {
-      case NumberFit::Fits:
-        break;
-      case NumberFit::NotANumber:
-        return context.error("expected a number, got " + describeJson(j));
-      case NumberFit::OutOfRange:
-        return context.error(describeJson(j) + " is " + rangeText<T>());
-    }
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    if (const std::string fault = readNumber(j, out); !fault.empty()) context.error(fault);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) return context.error("expected a string, got " + describeJson(j));
     out = j.get<std::string>();

@@ -166,9 +166,9 @@ class TutorialReader {
   }
 
   bool index(const json& value, const std::string& where, int& out) {
-    if (engine::jsonToInteger(value, out) == engine::NumberFit::Fits) return true;
-    fault(where, describe(value) + " is " + engine::rangeText<int>());
-    return false;
+    const std::string refused = engine::readNumber(value, out);
+    if (!refused.empty()) fault(where, refused);
+    return refused.empty();
   }
 
   std::string file_;

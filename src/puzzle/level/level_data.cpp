@@ -105,17 +105,9 @@ class Reader {
   }
 
   bool whole(const json& value, const std::string& where, int& out) {
-    switch (engine::jsonToInteger(value, out)) {
-      case engine::NumberFit::Fits:
-        return true;
-      case engine::NumberFit::NotANumber:
-        fault(where, "expected a whole number, got " + describe(value));
-        return false;
-      case engine::NumberFit::OutOfRange:
-        fault(where, describe(value) + " is " + engine::rangeText<int>());
-        return false;
-    }
-    return false;
+    const std::string refused = engine::readNumber(value, out);
+    if (!refused.empty()) fault(where, refused);
+    return refused.empty();
   }
 
   // A count or size in [minimum, maximum], said as `what` in the fault.
@@ -128,15 +120,8 @@ class Reader {
 
   void number(const json& parent, const std::string& key, const std::string& where, float& out) {
     if (!parent.contains(key)) return;
-    const json& value = parent[key];
-    switch (engine::jsonToFloat(value, out)) {
-      case engine::NumberFit::Fits:
-        return;
-      case engine::NumberFit::NotANumber:
-        return fault(join(where, key), "expected a number, got " + describe(value));
-      case engine::NumberFit::OutOfRange:
-        return fault(join(where, key), describe(value) + " is " + engine::rangeText<float>());
-    }
+    if (const std::string refused = engine::readNumber(parent[key], out); !refused.empty())
+      fault(join(where, key), refused);
   }
 
   void text(const json& parent, const std::string& key, const std::string& where, std::string& out,
@@ -175,6 +160,16 @@ class Reader {
            whole(value[1], join(where, key) + "[1]", out.y);
   }
 
+  // A "size" of 1..kMaxBoardSide cells each way.
+  void extent(const json& parent, const std::string& where, const std::string& what, Int2& out) {
+    if (!pair(parent, "size", where, out, true)) return;
+    if (out.x < 1 || out.y < 1)
+      fault(join(where, "size"), what + " is at least one cell each way");
+    else if (out.x > kMaxBoardSide || out.y > kMaxBoardSide)
+      fault(join(where, "size"),
+            what + " is at most " + std::to_string(kMaxBoardSide) + " cells each way");
+  }
+
   static std::string join(const std::string& where, const std::string& key) {
     return where.empty() ? key : where + "." + key;
   }
@@ -199,13 +194,7 @@ void readFieldElement(Reader& reader, const json& parent, const std::string& whe
   reader.text(value, "texture", at, out.texture, false);
   reader.number(value, "horizontalOffset", at, out.horizontalOffset);
   reader.number(value, "verticalOffset", at, out.verticalOffset);
-  if (reader.pair(value, "size", at, out.size, true)) {
-    if (out.size.x < 1 || out.size.y < 1)
-      reader.fault(Reader::join(at, "size"), "a footprint is at least one cell each way");
-    else if (out.size.x > kMaxBoardSide || out.size.y > kMaxBoardSide)
-      reader.fault(Reader::join(at, "size"),
-                   "a footprint is at most " + std::to_string(kMaxBoardSide) + " cells each way");
-  }
+  reader.extent(value, at, "a footprint", out.size);
 }
 
 template <class Kind>
@@ -303,13 +292,7 @@ bool LevelDatabase::read(const json& document, const std::string& file) {
       level.index = static_cast<int>(i);
       if (!reader.object(entry, where)) continue;
       reader.onlyKeys(entry, where, {"size", "obstacles", "movableObjects", "note"});
-      if (reader.pair(entry, "size", where, level.size, true)) {
-        if (level.size.x < 1 || level.size.y < 1)
-          reader.fault(Reader::join(where, "size"), "a board is at least one cell each way");
-        else if (level.size.x > kMaxBoardSide || level.size.y > kMaxBoardSide)
-          reader.fault(Reader::join(where, "size"),
-                       "a board is at most " + std::to_string(kMaxBoardSide) + " cells each way");
-      }
+      reader.extent(entry, where, "a board", level.size);
       readPlacements(reader, entry, "obstacles", where, "obstacle", obstacles, obstacleNames,
                      kMaxObstacles, level.obstacles);
       readPlacements(reader, entry, "movableObjects", where, "animal", movableObjects, movableNames,
