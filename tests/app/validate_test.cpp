@@ -58,6 +58,7 @@ struct HostileFile {
   std::string to;
   const char* fault;  // a part of a fault line
 };
+void PrintTo(const HostileFile& c, std::ostream* out) { *out << c.name; }
 
 class ValidateFaults : public ::testing::TestWithParam<HostileFile> {};
 

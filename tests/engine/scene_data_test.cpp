@@ -68,6 +68,7 @@ struct BadScene {
   const char* message;                                          // a part of the one fault expected
   std::vector<std::pair<std::string, std::string>> files = {};  // templates it uses
 };
+void PrintTo(const BadScene& c, std::ostream* out) { *out << c.name; }
 
 // Nine templates, each holding eight copies of the next: 8^9 objects if nothing stopped it.
 std::vector<std::pair<std::string, std::string>> fanningTemplates() {

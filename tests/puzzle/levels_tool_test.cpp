@@ -114,6 +114,7 @@ struct HostileLevels {
   const char* fault;   // a part of the tool's error output
   std::string source = "\"puzzle/levels.json\"";
 };
+void PrintTo(const HostileLevels& c, std::ostream* out) { *out << c.name; }
 
 class LevelsToolRefuses : public ::testing::TestWithParam<HostileLevels> {};
 
