@@ -1,9 +1,7 @@
 #include "progress/daily_bonus.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/store/key_value_store.h"
@@ -122,9 +120,8 @@ void DailyBonus::GiveBonus(int bonusID) {
 void DailyBonus::GiveCoins() {
   const Bonus& day = dailyBonuses[static_cast<size_t>(current_Bouns_Day)];
   auto& store = engine().store();
-  const int64_t total = int64_t{store.GetInt(GameConstants::coins, 0)} + day.integer;
   store.SetInt(GameConstants::coins,
-               static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max())));
+               engine::saturatingAdd(store.GetInt(GameConstants::coins, 0), day.integer, "Coins"));
   store.Flush();
   if (MainMenuManager* menu = MainMenuManager::instance()) menu->RefreshCoins();
   if (RewardAnim) {
