@@ -20,33 +20,16 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "store_test_support.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 using Kind = KeyValueStore::Kind;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Builds a database file with a plain connection (rollback journal, so the file stands alone).
-void RunSql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
+using testing::ReadBytes;
+using testing::RunSql;
+using testing::WriteBytes;
 
 // Rows of the kv table as another process would see them; -1 when the file cannot be read.
 int RowsOnDisk(const std::string& path) {
@@ -102,37 +85,7 @@ std::string UtcStamp(std::time_t when) {
   return text;
 }
 
-class KeyValueStoreTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "kv-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string StorePath() const { return dir_ + "/store.db"; }
-
-  // Copies moved aside as damaged, without their side files.
-  std::vector<std::string> DamagedCopies() const {
-    std::vector<std::string> copies;
-    for (const auto& item : fs::directory_iterator(dir_)) {
-      const std::string name = item.path().filename().string();
-      if (name.starts_with("store.db.damaged-") && !name.ends_with("-wal") &&
-          !name.ends_with("-shm") && !name.ends_with("-journal"))
-        copies.push_back(item.path().string());
-    }
-    std::sort(copies.begin(), copies.end());
-    return copies;
-  }
-
-  std::function<void(const std::string&)> Collect() {
-    return [this](const std::string& line) { errors_.push_back(line); };
-  }
-
-  std::string dir_;
-  std::vector<std::string> errors_;
-};
+class KeyValueStoreTest : public testing::StoreFolderTest {};
 
 TEST_F(KeyValueStoreTest, AbsentKeysReadAsTheCallersDefault) {
   KeyValueStore store(StorePath(), Collect());
@@ -423,7 +376,7 @@ const DamageCase kDamageCases[] = {
 };
 
 class DamagedStoreTest : public KeyValueStoreTest,
-                         public testing::WithParamInterface<DamageCase> {};
+                         public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideUnchangedAndAFreshStoreStarts) {
   GetParam().make(StorePath());
@@ -450,8 +403,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideUnchangedAndAFreshStoreStarts) {
   EXPECT_EQ(DamagedCopies().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, testing::ValuesIn(kDamageCases),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -518,24 +471,29 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsTheChangesAndRetries) {
     WriteBytes(folder, "in the way");
     store.setNow(10.0);
     store.Flush();
-    ASSERT_FALSE(errors_.empty());
-    EXPECT_NE(errors_.back().find(path), std::string::npos) << errors_.back();
     EXPECT_TRUE(store.hasPendingChanges());
     EXPECT_EQ(store.GetInt("pending"), 2);
+    EXPECT_TRUE(store.saveProblem().starts_with("progress cannot be saved: "))
+        << store.saveProblem();
+    EXPECT_NE(store.saveProblem().find(path), std::string::npos) << store.saveProblem();
+    EXPECT_TRUE(Reported(store.saveProblem()));
+
+    // The same fault again is not told again.
+    const std::size_t linesAfterFailure = errors_.size();
+    store.Flush();
+    store.Flush();
+    EXPECT_EQ(errors_.size(), linesAfterFailure);
 
     // After a failure the per-frame flush waits a full delay before trying again.
-    const std::size_t linesAfterFailure = errors_.size();
+    fs::remove(folder);
     store.setNow(10.5);
     store.flushIfDue();
-    EXPECT_EQ(errors_.size(), linesAfterFailure);
+    EXPECT_TRUE(store.hasPendingChanges());
     store.setNow(11.0);
     store.flushIfDue();
-    EXPECT_GT(errors_.size(), linesAfterFailure);
-    EXPECT_TRUE(store.hasPendingChanges());
-
-    fs::remove(folder);
-    store.Flush();
     EXPECT_FALSE(store.hasPendingChanges());
+    EXPECT_EQ(store.saveProblem(), "");
+    EXPECT_TRUE(Reported("saving to " + path + " works again"));
   }
   errors_.clear();
   KeyValueStore reopened(path, Collect());

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -19,6 +21,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/store/private_folder.h"
 
 namespace engine {
 
@@ -32,6 +35,21 @@ constexpr int kStringKind = 2;
 
 // Short enough not to stall a frame, long enough to ride out a tool reading the file.
 constexpr int kBusyTimeoutMs = 250;
+// A fault that passes (a short I/O error, a moment of contention) should not cost the session its
+// progress; one that stays is seen as many times.
+constexpr int kOpenAttempts = 3;
+
+struct Column {
+  const char* name;
+  const char* type;
+};
+constexpr Column kColumns[] = {{"key", "TEXT"},
+                               {"kind", "INTEGER"},
+                               {"ivalue", "INTEGER"},
+                               {"fvalue", "REAL"},
+                               {"svalue", "TEXT"}};
+constexpr const char* kProbeKey = "store.write-probe";
+constexpr std::string_view kCannotRead = "it cannot be read: ";
 
 std::string systemError(int error) {
   return std::error_code(error, std::generic_category()).message();
@@ -42,25 +60,19 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Creates `dir` and any missing parents owner-only; folders that already exist are left as they
-// are.
-bool createFolders(const std::string& dir, std::string* failure) {
-  if (dir.empty()) return true;
-  struct stat info;
-  if (::stat(dir.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return true;
-    *failure = dir + " is not a folder";
-    return false;
-  }
-  const std::string parent = std::filesystem::path(dir).parent_path().string();
-  if (!parent.empty() && parent != dir && !createFolders(parent, failure)) return false;
-  if (::mkdir(dir.c_str(), 0700) != 0) {
-    if (errno == EEXIST) return true;
-    *failure = "cannot create folder " + dir + ": " + systemError(errno);
-    return false;
-  }
-  ::chmod(dir.c_str(), 0700);  // the umask may have taken bits we want; never widen past 0700
-  return true;
+const char* fileKind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
 }
 
 std::string utcStamp() {
@@ -72,27 +84,67 @@ std::string utcStamp() {
   return text;
 }
 
-// Busy, locked, full or read-only files are healthy files we cannot use right now; anything else
-// that goes wrong while reading a store means the file itself is bad.
-bool meansDamaged(int resultCode) {
+// The only verdicts on the file itself; every other failure is about the machine around it.
+bool provesDamage(int resultCode) {
+  const int primary = resultCode & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Failures of the disk, the system or another program, which say nothing against the file.
+bool environmentFault(int resultCode) {
   switch (resultCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
-    case SQLITE_FULL:
     case SQLITE_READONLY:
     case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_PERM:
     case SQLITE_AUTH:
-      return false;
-    default:
+    case SQLITE_NOLFS:
+    case SQLITE_SCHEMA:
       return true;
+    default:
+      return false;
   }
+}
+
+// The integrity check reports a page it could not read as a finding. Unless the page could not
+// be read because it is malformed, that finding is about the disk, not the file.
+bool unreadPageFinding(std::string_view line) {
+  if (line.find("failed to get page") != std::string_view::npos) return true;
+  for (std::string_view marker : {"unable to get the page. error code=", "returns error code "}) {
+    const std::size_t at = line.find(marker);
+    if (at == std::string_view::npos) continue;
+    const int code = std::atoi(std::string(line.substr(at + marker.size())).c_str());
+    if (!provesDamage(code)) return true;
+  }
+  return false;
+}
+
+// A "file:" URI that opens `path` read-only as a file nobody changes: no locks, no side files.
+std::string immutableUri(const std::string& path) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri.push_back('%');
+      uri.push_back(hex[c >> 4]);
+      uri.push_back(hex[c & 15]);
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    resultCode_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  Statement(sqlite3* db, const std::string& sql) {
+    resultCode_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr);
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
@@ -138,22 +190,38 @@ bool sameValue(const KeyValueStore::Entry& a, const KeyValueStore::Entry& b) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string path, std::function<void(const std::string&)> onError)
-    : path_(std::move(path)), onError_(std::move(onError)) {
+KeyValueStore::KeyValueStore(std::string path, std::function<void(const std::string&)> onError,
+                             std::string vfs)
+    : path_(std::move(path)), onError_(std::move(onError)), vfs_(std::move(vfs)) {
   if (path_.empty()) return;
-  std::string failure;
-  if (openOrStartFresh(&values_, &failure)) {
-    persistent_ = true;
+  persistent_ = true;
+  OpenResult opened = openOrStartFresh();
+  readTheFile_ = opened.readAll;
+  values_ = std::move(opened.rows);
+  if (!opened.movedTo.empty()) {
+    report("store: " + path_ + " is damaged (" + opened.damage + "); moved aside to " +
+           opened.movedTo + "; starting a fresh store" +
+           (values_.empty() ? std::string()
+                            : " with the " + std::to_string(values_.size()) +
+                                  " values that could still be read"));
+    for (const auto& [key, value] : values_) changedKeys_.insert(key);
+    rewriteAll_ = true;
+  }
+  if (opened.outcome != OpenOutcome::Opened) {
+    setSaveProblem(opened.reason);
     return;
   }
-  values_.clear();
-  report("store: cannot use " + path_ + " (" + failure +
-         "); this session's changes will not be saved");
+  Flush();  // values carried over from a damaged file are written at once
 }
 
 KeyValueStore::~KeyValueStore() {
   Flush();
-  closeFile();
+  // The session ends here: one more try for a fault that has just passed.
+  if (hasPendingChanges() && readTheFile_) Flush();
+  if (hasPendingChanges() && persistent_)
+    report("store: " + path_ + ": " + std::to_string(changedKeys_.size()) +
+           (changedKeys_.size() == 1 ? " change was" : " changes were") + " not saved");
+  closeFile(/*leaveFileUntouched=*/!saveProblem_.empty());
 }
 
 int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
@@ -206,6 +274,12 @@ std::vector<std::string> KeyValueStore::keys() const {
   return names;
 }
 
+std::string KeyValueStore::takeSaveNotice() {
+  if (!noticePending_) return {};
+  noticePending_ = false;
+  return saveProblem_;
+}
+
 void KeyValueStore::set(const std::string& key, Entry value) {
   const auto found = values_.find(key);
   if (found != values_.end() && sameValue(found->second, value)) return;  // nothing to write
@@ -229,14 +303,55 @@ void KeyValueStore::Flush() {
     changedKeys_.clear();
     return;
   }
+  if (!readTheFile_) return;  // the progress in that file is not ours to replace
   std::string failure;
   if (writeChanges(&failure)) {
     changedKeys_.clear();
     rewriteAll_ = false;
+    clearSaveProblem();
     return;
   }
-  report("store: could not save " + path_ + " (" + failure + "); keeping the changes to try again");
+  setSaveProblem(failure);
   firstChangeTime_ = now_;  // flushIfDue retries after another full delay, not every frame
+}
+
+int KeyValueStore::writeEntry(const std::string& key, const Entry* value) {
+  sqlite3_stmt* stmt = value != nullptr ? upsert_ : erase_;
+  bindText(stmt, 1, key);
+  if (value != nullptr) {
+    switch (value->kind) {
+      case Kind::Int:
+        sqlite3_bind_int(stmt, 2, kIntKind);
+        sqlite3_bind_int64(stmt, 3, value->intValue);
+        break;
+      case Kind::Float:
+        sqlite3_bind_int(stmt, 2, kFloatKind);
+        sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(value->floatValue));
+        if (!std::isnan(value->floatValue)) sqlite3_bind_double(stmt, 4, value->floatValue);
+        break;
+      case Kind::String:
+        sqlite3_bind_int(stmt, 2, kStringKind);
+        bindText(stmt, 5, value->stringValue);
+        break;
+    }
+  }
+  const int resultCode = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return resultCode == SQLITE_DONE ? SQLITE_OK : resultCode;
+}
+
+int KeyValueStore::probeWrites() {
+  int resultCode = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (resultCode != SQLITE_OK) return sqlite3_extended_errcode(db_);
+  // Every kind, a replacement and a delete: all a flush can ask of the table.
+  const Entry probes[] = {
+      {Kind::Int, -1, 0.0f, {}}, {Kind::Float, 0, 0.5f, {}}, {Kind::String, 0, 0.0f, "probe"}};
+  for (const Entry& probe : probes)
+    if (resultCode == SQLITE_OK) resultCode = writeEntry(kProbeKey, &probe);
+  if (resultCode == SQLITE_OK) resultCode = writeEntry(kProbeKey, nullptr);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return resultCode;
 }
 
 bool KeyValueStore::writeChanges(std::string* failure) {
@@ -251,140 +366,260 @@ bool KeyValueStore::writeChanges(std::string* failure) {
     }
   }
   if (db_ == nullptr) {
-    std::map<std::string, Entry> onDisk;  // ours is the newer map; whatever is there is replaced
-    if (!openOrStartFresh(&onDisk, failure)) return false;
+    // Ours is the newer map: whatever the file holds now is replaced by it.
+    const OpenResult reopened = openOrStartFresh();
+    if (!reopened.movedTo.empty())
+      report("store: " + path_ + " is damaged (" + reopened.damage + "); moved aside to " +
+             reopened.movedTo + "; writing the whole store anew");
+    if (reopened.outcome != OpenOutcome::Opened) {
+      *failure = reopened.reason;
+      return false;
+    }
     rewriteAll_ = true;
   }
 
-  auto write = [this](const std::string& key, const Entry* value) {
-    sqlite3_stmt* stmt = value != nullptr ? upsert_ : erase_;
-    bindText(stmt, 1, key);
-    if (value != nullptr) {
-      switch (value->kind) {
-        case Kind::Int:
-          sqlite3_bind_int(stmt, 2, kIntKind);
-          sqlite3_bind_int64(stmt, 3, value->intValue);
-          break;
-        case Kind::Float:
-          sqlite3_bind_int(stmt, 2, kFloatKind);
-          sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(value->floatValue));
-          if (!std::isnan(value->floatValue)) sqlite3_bind_double(stmt, 4, value->floatValue);
-          break;
-        case Kind::String:
-          sqlite3_bind_int(stmt, 2, kStringKind);
-          bindText(stmt, 5, value->stringValue);
-          break;
-      }
-    }
-    const int resultCode = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return resultCode == SQLITE_DONE;
-  };
-
-  bool written = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (written && rewriteAll_) {
-    written = sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (auto it = values_.begin(); written && it != values_.end(); ++it)
-      written = write(it->first, &it->second);
-  } else if (written) {
-    for (auto it = changedKeys_.begin(); written && it != changedKeys_.end(); ++it) {
+  int resultCode = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (resultCode != SQLITE_OK) resultCode = sqlite3_extended_errcode(db_);
+  if (resultCode == SQLITE_OK && rewriteAll_) {
+    if (sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr) != SQLITE_OK)
+      resultCode = sqlite3_extended_errcode(db_);
+    for (auto it = values_.begin(); resultCode == SQLITE_OK && it != values_.end(); ++it)
+      resultCode = writeEntry(it->first, &it->second);
+  } else if (resultCode == SQLITE_OK) {
+    for (auto it = changedKeys_.begin(); resultCode == SQLITE_OK && it != changedKeys_.end();
+         ++it) {
       const auto found = values_.find(*it);
-      written = write(*it, found != values_.end() ? &found->second : nullptr);
+      resultCode = writeEntry(*it, found != values_.end() ? &found->second : nullptr);
     }
   }
-  if (written) written = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (written) return true;
+  if (resultCode == SQLITE_OK &&
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    resultCode = sqlite3_extended_errcode(db_);
+  if (resultCode == SQLITE_OK) return true;
 
-  *failure = sqlite3_errmsg(db_);
-  const int resultCode = sqlite3_extended_errcode(db_);
+  *failure = faultText(resultCode);
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  const int primary = resultCode & 0xff;
-  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
-    closeFile();  // the next flush moves the bad file aside and writes the whole map afresh
+  if (provesDamage(resultCode)) {
+    closeFile(/*leaveFileUntouched=*/true);  // the next flush moves it aside and starts afresh
     rewriteAll_ = true;
   }
   return false;
 }
 
-KeyValueStore::OpenOutcome KeyValueStore::openFile(std::map<std::string, Entry>* loaded,
-                                                   std::string* message) {
-  std::string folderFailure;
-  if (!createFolders(std::filesystem::path(path_).parent_path().string(), &folderFailure)) {
-    *message = folderFailure;
-    return OpenOutcome::Failed;
-  }
-  // Create the file ourselves so it never exists, even for a moment, readable by others.
-  const bool existed = pathExists(path_);
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) {
-    *message = (existed ? "cannot open it: " : "cannot create it: ") + systemError(errno);
-    return existed ? OpenOutcome::Damaged : OpenOutcome::Failed;
-  }
-  ::fchmod(fd, 0600);
-  ::close(fd);
-
-  int resultCode =
-      sqlite3_open_v2(path_.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto sqliteFailure = [&](int code) {
-    *message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    return meansDamaged(code) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
+  OpenResult result;
+  auto refuse = [&](std::string reason, bool readAll) {
+    result.outcome = OpenOutcome::Refused;
+    result.reason = std::move(reason);
+    result.readAll = readAll;
+    result.rows.clear();
+    return result;
   };
-  if (resultCode != SQLITE_OK) return sqliteFailure(resultCode);
+
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  std::error_code folderError;
+  createPrivateFolders(folder, folderError);
+  if (folderError)
+    return refuse("cannot create the folder " + folder + ": " + folderError.message(), true);
+
+  // Something other than a file at a side file's name keeps SQLite from using the store, and is
+  // what the player has to hear about.
+  std::string sideProblem;
+  bool unreadJournal = false;
+  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+    const std::string side = path_ + suffix;
+    struct stat info;
+    if (::lstat(side.c_str(), &info) != 0) continue;
+    if (!S_ISREG(info.st_mode)) {
+      if (sideProblem.empty()) sideProblem = side + " is " + fileKind(info.st_mode);
+    } else if (info.st_size > 0 && suffix != std::string_view("-shm")) {
+      unreadJournal = true;
+    }
+  }
+
+  bool existed = false;
+  {
+    struct stat info;
+    if (::lstat(path_.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode))
+        return refuse(std::string("it is ") + fileKind(info.st_mode) + ", not a store file", true);
+      existed = true;
+    } else if (errno != ENOENT) {
+      return refuse("it cannot be looked at: " + systemError(errno), false);
+    }
+  }
+  // A read-only look ignores journals, so it is only taken when none holds changes.
+  if (immutable && (!existed || unreadJournal)) return refuse("it cannot be read", false);
+
+  // Create the file ourselves so it never exists, even for a moment, readable by others; and
+  // open it without following a link or waiting on a pipe swapped in since the look above.
+  const int noFollow = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  int fd = -1;
+  if (!immutable)
+    fd = ::open(path_.c_str(), O_RDWR | noFollow | (existed ? 0 : O_CREAT | O_EXCL), 0600);
+  if (fd < 0 && existed && (immutable || errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = ::open(path_.c_str(), O_RDONLY | noFollow);
+  if (fd < 0) {
+    const int error = errno;
+    return refuse(
+        (existed ? "it cannot be opened: " : "it cannot be created: ") + systemError(error),
+        !existed && error != EEXIST);
+  }
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return refuse("it is not a store file", true);
+  }
+  // Never widened: a file the player made read-only stays so.
+  if ((opened.st_mode & 077) != 0) ::fchmod(fd, opened.st_mode & 0700);
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
+    // SQLite makes side files with the mode the store file had; those left by a session that
+    // found it read-only would keep this one from writing now that it may.
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const int side = ::open((path_ + suffix).c_str(), O_RDONLY | noFollow);
+      struct stat info;
+      if (side >= 0 && ::fstat(side, &info) == 0 && S_ISREG(info.st_mode) &&
+          info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) == 0)
+        ::fchmod(side, (info.st_mode & 0700) | S_IRUSR | S_IWUSR);
+      if (side >= 0) ::close(side);
+    }
+  }
+  unsigned char header[100];
+  const bool hasHeader = ::pread(fd, header, sizeof header, 0) == sizeof header;
+  ::close(fd);
+  result.readAll = !existed;  // until the rows are read, only a file we just made is known
+
+  const int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW |
+                    (immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  const std::string name = immutable ? immutableUri(path_) : path_;
+  int resultCode =
+      sqlite3_open_v2(name.c_str(), &db_, flags, vfs_.empty() ? nullptr : vfs_.c_str());
+  auto readFailure = [&](int code) {
+    if (provesDamage(code) && !immutable) {
+      result.outcome = OpenOutcome::Damaged;
+      result.reason = faultText(code);
+      return result;
+    }
+    return refuse(sideProblem.empty() ? std::string(kCannotRead) + faultText(code) : sideProblem,
+                  !existed);
+  };
+  if (resultCode != SQLITE_OK) return readFailure(resultCode);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   // Everything is checked read-only first so a file that turns out bad is moved aside unchanged.
   {
-    Statement check(db_, "PRAGMA quick_check(1)");
-    if (!check.prepared()) return sqliteFailure(check.resultCode());
-    if (!check.nextRow()) return sqliteFailure(check.resultCode());
-    std::string verdict = columnText(check.get(), 0);
-    if (verdict != "ok") {
-      std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // keep the report one line
-      *message = verdict;
-      return OpenOutcome::Damaged;
+    Statement check(db_, "PRAGMA quick_check(100)");
+    if (!check.prepared()) return readFailure(check.resultCode());
+    std::string findings;
+    bool unreadPage = false;
+    while (check.nextRow()) {
+      const std::string line = columnText(check.get(), 0);
+      if (line == "ok") continue;
+      unreadPage = unreadPage || unreadPageFinding(line);
+      findings += (findings.empty() ? "" : "; ") + line;
+    }
+    if (check.resultCode() != SQLITE_DONE) return readFailure(check.resultCode());
+    std::replace(findings.begin(), findings.end(), '\n', ' ');  // keep the report one line
+    if (!findings.empty() && (unreadPage || immutable))
+      return refuse(std::string(kCannotRead) + findings, !existed);
+    if (!findings.empty()) {
+      result.outcome = OpenOutcome::Damaged;
+      result.reason = findings;
+      return result;
     }
   }
 
-  bool needsTable = false;
+  // The schema: one kv table as this store makes it. Anything that could make a write fail or
+  // change other rows (a trigger, another unique index, another collation) means the file was
+  // not written by this store.
+  std::string schemaFault;
+  int tables = 0;
+  bool hasKv = false;
   {
-    Statement tables(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'");
-    if (!tables.prepared() || !tables.nextRow()) return sqliteFailure(tables.resultCode());
-    needsTable = sqlite3_column_int(tables.get(), 0) == 0;
+    Statement objects(db_, "SELECT type, name FROM sqlite_schema");
+    if (!objects.prepared()) return readFailure(objects.resultCode());
+    while (objects.nextRow()) {
+      const std::string type = columnText(objects.get(), 0);
+      const std::string objectName = columnText(objects.get(), 1);
+      if (type == "table") ++tables;
+      if (type == "table" && objectName == "kv") hasKv = true;
+      if (type == "trigger" && schemaFault.empty())
+        schemaFault = "it has a trigger '" + objectName + "'";
+    }
+    if (objects.resultCode() != SQLITE_DONE) return readFailure(objects.resultCode());
   }
+  const bool needsTable = tables == 0 && schemaFault.empty();
   if (!needsTable) {
-    Statement columns(db_, "PRAGMA table_info(kv)");
-    if (!columns.prepared()) return sqliteFailure(columns.resultCode());
-    std::set<std::string> names;
-    bool keyIsPrimary = false;
+    if (!hasKv) {
+      result.outcome = OpenOutcome::Damaged;
+      result.reason = "it holds no kv table";
+      return result;
+    }
+    Statement columns(db_, "PRAGMA table_xinfo(kv)");
+    if (!columns.prepared()) return readFailure(columns.resultCode());
+    std::set<std::string> seen;
     while (columns.nextRow()) {
-      const std::string name = columnText(columns.get(), 1);
-      names.insert(name);
-      if (name == "key") keyIsPrimary = sqlite3_column_int(columns.get(), 5) != 0;
+      sqlite3_stmt* row = columns.get();
+      const std::string column = columnText(row, 1);
+      const std::string type = columnText(row, 2);
+      const int primaryKey = sqlite3_column_int(row, 5);
+      const int hidden = sqlite3_column_int(row, 6);
+      const auto expected = std::find_if(std::begin(kColumns), std::end(kColumns),
+                                         [&](const Column& c) { return column == c.name; });
+      std::string fault;
+      if (expected == std::end(kColumns)) {
+        fault = "its kv table has an unexpected column '" + column + "'";
+      } else {
+        seen.insert(column);
+        if (!sameText(type, expected->type) || hidden != 0)
+          fault = "its kv table's column " + column + " is not " + expected->type;
+        else if ((column == "key") != (primaryKey != 0))
+          fault = "its kv table is not keyed by key alone";
+      }
+      if (schemaFault.empty()) schemaFault = fault;
     }
-    if (columns.resultCode() != SQLITE_DONE) return sqliteFailure(columns.resultCode());
-    if (names.empty()) {
-      *message = "it holds no kv table";
-      return OpenOutcome::Damaged;
-    }
-    for (const char* expected : {"key", "kind", "ivalue", "fvalue", "svalue"}) {
-      if (!names.contains(expected)) {
-        *message = std::string("its kv table has no column ") + expected;
-        return OpenOutcome::Damaged;
+    if (columns.resultCode() != SQLITE_DONE) return readFailure(columns.resultCode());
+    for (const Column& expected : kColumns) {
+      if (!seen.contains(expected.name)) {
+        result.outcome = OpenOutcome::Damaged;
+        result.reason = std::string("its kv table has no column ") + expected.name;
+        return result;
       }
     }
-    if (!keyIsPrimary) {
-      *message = "its kv table is not keyed by key";
-      return OpenOutcome::Damaged;
+    Statement indexes(db_, "PRAGMA index_list(kv)");
+    if (!indexes.prepared()) return readFailure(indexes.resultCode());
+    std::string keyIndex;
+    while (indexes.nextRow()) {
+      const std::string index = columnText(indexes.get(), 1);
+      const bool unique = sqlite3_column_int(indexes.get(), 2) != 0;
+      const std::string origin = columnText(indexes.get(), 3);
+      if (origin == "pk") keyIndex = index;
+      if (unique && origin != "pk" && schemaFault.empty())
+        schemaFault = "its kv table has another unique index '" + index + "'";
+    }
+    if (indexes.resultCode() != SQLITE_DONE) return readFailure(indexes.resultCode());
+    if (!keyIndex.empty()) {
+      std::string quoted;
+      for (const char c : keyIndex) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      Statement keyColumns(db_, "PRAGMA index_xinfo(\"" + quoted + "\")");
+      if (!keyColumns.prepared()) return readFailure(keyColumns.resultCode());
+      while (keyColumns.nextRow()) {
+        if (columnText(keyColumns.get(), 2) == "key" &&
+            !sameText(columnText(keyColumns.get(), 4), "BINARY") && schemaFault.empty())
+          schemaFault = "its keys are compared by " + columnText(keyColumns.get(), 4);
+      }
+      if (keyColumns.resultCode() != SQLITE_DONE) return readFailure(keyColumns.resultCode());
     }
   }
 
   std::map<std::string, Entry> rows;
+  std::string badKey;
+  int badRows = 0;
   if (!needsTable) {
     Statement select(db_, "SELECT key, kind, ivalue, svalue FROM kv");
-    if (!select.prepared()) return sqliteFailure(select.resultCode());
+    if (!select.prepared()) return readFailure(select.resultCode());
     while (select.nextRow()) {
       sqlite3_stmt* row = select.get();
       const std::string key = columnText(row, 0);
@@ -394,7 +629,7 @@ KeyValueStore::OpenOutcome KeyValueStore::openFile(std::map<std::string, Entry>*
       const std::int64_t integer = sqlite3_column_int64(row, 2);
       const int textType = sqlite3_column_type(row, 3);
       Entry value;
-      bool valid = kindIsInteger && hasInteger;
+      bool valid = kindIsInteger && hasInteger && sqlite3_column_type(row, 0) == SQLITE_TEXT;
       if (valid && kind == kIntKind) {
         valid = integer >= std::numeric_limits<std::int32_t>::min() &&
                 integer <= std::numeric_limits<std::int32_t>::max();
@@ -411,69 +646,129 @@ KeyValueStore::OpenOutcome KeyValueStore::openFile(std::map<std::string, Entry>*
       } else {
         valid = false;
       }
+      if (sqlite3_errcode(db_) == SQLITE_NOMEM) return readFailure(SQLITE_NOMEM);
       if (!valid) {
-        *message = "key '" + key + "' holds a value this store cannot read";
-        return OpenOutcome::Damaged;
+        if (badRows++ == 0) badKey = key;
+        continue;
       }
       rows.insert_or_assign(key, std::move(value));
     }
-    if (select.resultCode() != SQLITE_DONE) return sqliteFailure(select.resultCode());
+    if (select.resultCode() != SQLITE_DONE) return readFailure(select.resultCode());
   }
+  result.rows = std::move(rows);
+  result.readAll = true;
+  if (badRows > 0 && schemaFault.empty()) {
+    schemaFault = "key '" + badKey + "' holds a value this store cannot read";
+    if (badRows > 1) schemaFault += " (and " + std::to_string(badRows - 1) + " more)";
+  }
+  if (!schemaFault.empty()) {
+    result.outcome = OpenOutcome::Damaged;
+    result.reason = schemaFault;
+    return result;
+  }
+  if (immutable) {
+    result.outcome = OpenOutcome::Refused;
+    result.reason = "it can only be read";
+    return result;
+  }
+
+  // From here on the file is changed, so a failure is judged by what it says: a table or header
+  // that refuses our rows means the file is not as this store writes it; a full disk, a read-only
+  // file or folder or a busy file means it cannot be written now.
+  auto writeFailure = [&](int code) {
+    if (db_ != nullptr && code == SQLITE_ERROR) code = sqlite3_extended_errcode(db_);
+    const int writeVersion = hasHeader ? header[18] : 0;
+    if ((code & 0xff) == SQLITE_READONLY && writeVersion > 2) {
+      result.outcome = OpenOutcome::Damaged;
+      result.reason =
+          "its header allows no writes (write version " + std::to_string(writeVersion) + ")";
+    } else if (!environmentFault(code)) {
+      result.outcome = OpenOutcome::Damaged;
+      result.reason = "it refuses the store's rows: " + faultText(code);
+    } else {
+      result.outcome = OpenOutcome::Refused;
+      result.reason = sideProblem.empty() ? faultText(code) : sideProblem;
+    }
+    return result;
+  };
 
   // WAL commits with a single sync, which keeps a once-a-second flush cheap; FULL makes each
   // commit survive power loss, not just a crash of the game.
   {
     Statement journal(db_, "PRAGMA journal_mode = WAL");
-    if (!journal.prepared()) return sqliteFailure(journal.resultCode());
+    if (!journal.prepared()) return writeFailure(journal.resultCode());
     while (journal.nextRow()) {
     }
-    if (journal.resultCode() != SQLITE_DONE) return sqliteFailure(journal.resultCode());
+    if (journal.resultCode() != SQLITE_DONE) return writeFailure(journal.resultCode());
   }
-  const char* setup = needsTable
-                          ? "PRAGMA synchronous = FULL;"
-                            "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                            " ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID;"
-                          : "PRAGMA synchronous = FULL;";
-  resultCode = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
-  if (resultCode != SQLITE_OK) return sqliteFailure(resultCode);
+  const std::string setup =
+      needsTable ? "PRAGMA synchronous = FULL;"
+                   "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                   " ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID;"
+                 : "PRAGMA synchronous = FULL;";
+  resultCode = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr);
+  if (resultCode != SQLITE_OK) return writeFailure(sqlite3_extended_errcode(db_));
 
   resultCode = sqlite3_prepare_v3(db_,
                                   "INSERT OR REPLACE INTO kv(key, kind, ivalue, fvalue, svalue)"
                                   " VALUES(?1, ?2, ?3, ?4, ?5)",
                                   -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-  if (resultCode != SQLITE_OK) return sqliteFailure(resultCode);
+  if (resultCode != SQLITE_OK) return writeFailure(sqlite3_extended_errcode(db_));
   resultCode = sqlite3_prepare_v3(db_, "DELETE FROM kv WHERE key = ?1", -1,
                                   SQLITE_PREPARE_PERSISTENT, &erase_, nullptr);
-  if (resultCode != SQLITE_OK) return sqliteFailure(resultCode);
+  if (resultCode != SQLITE_OK) return writeFailure(sqlite3_extended_errcode(db_));
+  resultCode = probeWrites();
+  if (resultCode != SQLITE_OK) return writeFailure(resultCode);
 
-  *loaded = std::move(rows);
-  return OpenOutcome::Opened;
+  result.outcome = OpenOutcome::Opened;
+  return result;
 }
 
-bool KeyValueStore::openOrStartFresh(std::map<std::string, Entry>* loaded, std::string* failure) {
-  std::string message;
-  OpenOutcome outcome = openFile(loaded, &message);
-  if (outcome == OpenOutcome::Opened) return true;
-  if (outcome == OpenOutcome::Failed) {
-    closeFile();
-    *failure = message;
-    return false;
+KeyValueStore::OpenResult KeyValueStore::openWithRetries() {
+  OpenResult result;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    result = openFile(/*immutable=*/false);
+    if (result.outcome == OpenOutcome::Opened) return result;
+    closeFile(/*leaveFileUntouched=*/true);
+    if (result.outcome == OpenOutcome::Damaged) return result;
   }
+  if (!result.readAll) {
+    // Still unreadable: look at the file as it stands, for what it holds, without writing.
+    OpenResult look = openFile(/*immutable=*/true);
+    closeFile(/*leaveFileUntouched=*/true);
+    if (look.outcome == OpenOutcome::Refused && look.readAll) {
+      result.rows = std::move(look.rows);
+      result.readAll = true;
+      if (result.reason.starts_with(kCannotRead)) result.reason.erase(0, kCannotRead.size());
+    }
+  }
+  return result;
+}
 
-  closeFile(/*leaveFileUntouched=*/true);
+KeyValueStore::OpenResult KeyValueStore::openOrStartFresh() {
+  OpenResult damaged = openWithRetries();
+  if (damaged.outcome != OpenOutcome::Damaged) return damaged;
+
   std::string movedTo;
   std::string moveFailure;
   if (!moveDamagedFileAside(&movedTo, &moveFailure)) {
-    *failure = "it is damaged (" + message + ") and could not be moved aside: " + moveFailure;
-    return false;
+    damaged.outcome = OpenOutcome::Refused;
+    damaged.reason =
+        "it is damaged (" + damaged.reason + ") and cannot be moved aside: " + moveFailure;
+    damaged.readAll = true;  // nothing more is to be had from it
+    return damaged;
   }
-  report("store: " + path_ + " is damaged (" + message + "); moved aside to " + movedTo +
-         "; starting with a fresh store");
-
-  if (openFile(loaded, &message) == OpenOutcome::Opened) return true;
-  closeFile();
-  *failure = "a fresh store could not be started: " + message;
-  return false;
+  OpenResult fresh = openWithRetries();
+  if (fresh.outcome == OpenOutcome::Damaged) {
+    closeFile(/*leaveFileUntouched=*/true);
+    fresh.outcome = OpenOutcome::Refused;
+    fresh.reason = "a fresh store cannot be started: " + fresh.reason;
+  }
+  fresh.rows = std::move(damaged.rows);
+  fresh.readAll = true;
+  fresh.damage = damaged.reason;
+  fresh.movedTo = movedTo;
+  return fresh;
 }
 
 bool KeyValueStore::moveDamagedFileAside(std::string* movedTo, std::string* failure) {
@@ -503,6 +798,56 @@ void KeyValueStore::closeFile(bool leaveFileUntouched) {
   if (leaveFileUntouched) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db_);
   db_ = nullptr;
+}
+
+std::string KeyValueStore::faultText(int resultCode) const {
+  const int systemErrno = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+  std::string text;
+  switch (resultCode & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+      return resultCode == SQLITE_READONLY_DIRECTORY ? "its folder is read-only"
+                                                     : "it is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program is using it";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "permission denied";
+    case SQLITE_NOMEM:
+      return "out of memory";
+    case SQLITE_IOERR:
+      text = "a disk error";
+      break;
+    case SQLITE_CANTOPEN:
+      text = "it or a side file cannot be opened";
+      break;
+    default:
+      text = db_ != nullptr && (sqlite3_errcode(db_) & 0xff) == (resultCode & 0xff)
+                 ? sqlite3_errmsg(db_)
+                 : sqlite3_errstr(resultCode);
+      return text;
+  }
+  if (systemErrno != 0) text += " (" + systemError(systemErrno) + ")";
+  return text;
+}
+
+void KeyValueStore::setSaveProblem(const std::string& reason) {
+  const std::string problem = "progress cannot be saved: " + reason + " (" + path_ + ")";
+  if (problem == saveProblem_) return;
+  if (saveProblem_.empty()) noticePending_ = true;
+  saveProblem_ = problem;
+  report("store: " + problem +
+         (readTheFile_ ? "; changes are kept and written once it can be"
+                       : "; the file is left as it is and this session starts without it"));
+}
+
+void KeyValueStore::clearSaveProblem() {
+  if (saveProblem_.empty()) return;
+  saveProblem_.clear();
+  noticePending_ = false;
+  report("store: saving to " + path_ + " works again");
 }
 
 void KeyValueStore::report(const std::string& line) const {

@@ -17,11 +17,20 @@ namespace engine {
 class KeyValueStore {
  public:
   // Opens (creating if needed) the store file at `path`; a missing folder is created owner-only
-  // (0700) and the file is made owner-only (0600). A damaged or unreadable file is renamed to
-  // "<path>.damaged-YYYYMMDD-HHMMSS" (UTC, "-N" added when taken), one line goes to `onError`, and
-  // a fresh empty store starts at `path`. Never throws for a bad file. An empty path gives an
-  // in-memory store that is never written anywhere. Without `onError`, lines go to the engine log.
-  explicit KeyValueStore(std::string path, std::function<void(const std::string&)> onError = {});
+  // (0700) and the file is kept owner-only. An empty path gives an in-memory store that is never
+  // written anywhere. Never throws for a bad file. Without `onError`, lines go to the engine log.
+  // `vfs` names the SQLite VFS to use (empty: the default one).
+  //
+  // Only a file SQLite proves damaged (not a database, malformed, failing its integrity check) or
+  // one this store cannot have written (a foreign schema, a trigger, a table that refuses rows) is
+  // renamed to "<path>.damaged-YYYYMMDD-HHMMSS" (UTC, "-N" added when taken); the values that could
+  // still be read go into a fresh store at `path`, and one line goes to `onError`. A healthy file
+  // that cannot be written now (full disk, I/O error, busy, read-only, permission denied, a folder
+  // in place of a side file) is left where it is: its values are loaded, changes are kept in
+  // memory and each later flush tries again. A file that exists but cannot be read at all is never
+  // written in this session. A `path` that is a symbolic link, a folder or a pipe is not followed.
+  explicit KeyValueStore(std::string path, std::function<void(const std::string&)> onError = {},
+                         std::string vfs = {});
   ~KeyValueStore();  // flushes pending changes
 
   KeyValueStore(const KeyValueStore&) = delete;
@@ -38,7 +47,7 @@ class KeyValueStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   // Writes every change since the last flush in one transaction; a no-op when nothing changed.
-  // On failure the changes stay pending, the error goes to `onError`, and the next flush retries.
+  // On failure the changes stay pending and the next flush retries.
   void Flush();
 
   bool hasPendingChanges() const { return !changedKeys_.empty(); }
@@ -48,6 +57,16 @@ class KeyValueStore {
   // Once per frame: flushes when changes are pending and `maxDelay` seconds of real time have
   // passed since the first unflushed change. After a failed flush it waits `maxDelay` again.
   void flushIfDue(double maxDelay = 1.0);
+
+  // "progress cannot be saved: <why> (<path>)" while the file cannot be written; empty while
+  // saving works. The line also goes to `onError` once when it starts and when it changes.
+  const std::string& saveProblem() const { return saveProblem_; }
+  // The save problem, the first time it is asked for after saving stopped working (to tell the
+  // player once); empty otherwise. Saving again and then failing again gives a new notice.
+  std::string takeSaveNotice();
+  // False when the file exists but could not be read: this session then starts empty and never
+  // writes the file, so the progress in it is not replaced.
+  bool readTheFile() const { return readTheFile_; }
 
   enum class Kind { Int, Float, String };
   struct Entry {
@@ -61,26 +80,47 @@ class KeyValueStore {
   const std::string& path() const { return path_; }
 
  private:
-  enum class OpenOutcome { Opened, Damaged, Failed };
+  enum class OpenOutcome { Opened, Damaged, Refused };
+  struct OpenResult {
+    OpenOutcome outcome = OpenOutcome::Refused;
+    std::string reason;  // why it is damaged or cannot be used now
+    // `rows` hold every value of the file: it was read, or there was none to read. A damaged
+    // file's rows are those that could still be read.
+    bool readAll = false;
+    std::map<std::string, Entry> rows;
+    std::string movedTo;  // where a damaged file went; `damage` says why
+    std::string damage;
+  };
 
-  OpenOutcome openFile(std::map<std::string, Entry>* loaded, std::string* message);
-  // Opens the file at path_, moving a damaged one aside once; false (with `failure`) when no usable
-  // file could be had.
-  bool openOrStartFresh(std::map<std::string, Entry>* loaded, std::string* failure);
+  OpenResult openFile(bool immutable);
+  // openFile, again for faults that may pass, then a read-only look at the file as it is.
+  OpenResult openWithRetries();
+  // As openWithRetries, moving a damaged file aside once and starting a fresh one.
+  OpenResult openOrStartFresh();
   bool moveDamagedFileAside(std::string* movedTo, std::string* failure);
   void closeFile(bool leaveFileUntouched = false);
   bool writeChanges(std::string* failure);
+  // SQLITE_OK or the failure. A null `value` deletes the key.
+  int writeEntry(const std::string& key, const Entry* value);
+  int probeWrites();  // every kind of write, in a transaction that is rolled back
+  std::string faultText(int resultCode) const;
   void set(const std::string& key, Entry value);
   void markChanged(const std::string& key);
+  void setSaveProblem(const std::string& reason);
+  void clearSaveProblem();
   void report(const std::string& line) const;
 
   std::string path_;
   std::function<void(const std::string&)> onError_;
+  std::string vfs_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
-  bool persistent_ = false;  // false for in-memory stores and when no file could be opened
-  bool rewriteAll_ = false;  // the file was lost: the next flush writes the whole map
+  bool persistent_ = false;  // false for in-memory stores
+  bool readTheFile_ = true;  // false: the file's values are unknown, so it is never written
+  bool rewriteAll_ = false;  // the file was lost or reopened: the next flush writes the whole map
+  std::string saveProblem_;
+  bool noticePending_ = false;
   std::map<std::string, Entry> values_;
   std::set<std::string> changedKeys_;
   double now_ = 0.0;
