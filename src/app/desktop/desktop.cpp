@@ -20,6 +20,7 @@
 #include "app/script/script_runner.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
+#include "engine/store/private_folder.h"
 #include "render/audio_output.h"
 #include "render/desktop_input.h"
 #include "render/renderer.h"
@@ -212,7 +213,7 @@ int runDesktop(const CommandLine& options) {
   }
   if (!settings.dataFolder.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(settings.dataFolder, ec);
+    engine::createPrivateFolders(settings.dataFolder, ec);  // a player's files are theirs alone
     if (ec) {
       std::cerr << "pawprint: cannot create " << settings.dataFolder << ": " << ec.message()
                 << "\n";

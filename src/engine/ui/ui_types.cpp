@@ -1,5 +1,6 @@
 // Registers the UI widgets and the tween component so scene data can use them.
 #include "engine/registry/type_builder.h"
+#include "engine/store/save_notice.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -71,6 +72,10 @@ void registerUiWidgets(Registry& registry) {
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)
       .op("SetText", &Text::setText);
+  registry.component<SaveNotice>("SaveNotice")
+      .field("panel", &SaveNotice::panel)
+      .field("label", &SaveNotice::label)
+      .field("seconds", &SaveNotice::seconds);
 
   registry.component<Selectable>("Selectable")
       .field("interactable", &Selectable::interactable)
