@@ -3,6 +3,7 @@
 // file that cannot be written now is kept, loaded, told about once and written when it can be.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,23 +137,44 @@ INSTANTIATE_TEST_SUITE_P(Tampered, TamperedStoreTest, ::testing::ValuesIn(kTampe
                            return std::string(info.param.name);
                          });
 
-// Healthy files SQLite cannot write now: something other than a file where a side file goes.
-const char* const kSideFiles[] = {"-wal", "-journal", "-shm"};
+// Healthy files SQLite cannot use now: a folder where a side file goes, or a link it would follow.
+struct SideFileCase {
+  const char* name;
+  const char* suffix;
+  bool link;  // else a folder
+  const char* kind;
+};
 
-class SideFolderTest : public UnwritableStoreTest,
-                       public ::testing::WithParamInterface<const char*> {};
+const SideFileCase kSideFileCases[] = {
+    {"FolderAtWal", "-wal", false, "a folder"},
+    {"FolderAtJournal", "-journal", false, "a folder"},
+    {"FolderAtShm", "-shm", false, "a folder"},
+    {"LinkAtWal", "-wal", true, "a symbolic link"},
+    {"LinkAtShm", "-shm", true, "a symbolic link"},
+};
 
-TEST_P(SideFolderTest, KeepsTheFileAndWritesOnceTheFolderIsGone) {
+void PrintTo(const SideFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SideFileTest : public UnwritableStoreTest,
+                     public ::testing::WithParamInterface<SideFileCase> {};
+
+TEST_P(SideFileTest, KeepsTheFileAndWritesOnceTheSideFileIsFree) {
   MakeHealthyStore(StorePath());
   const std::string before = ReadBytes(StorePath());
-  const std::string side = StorePath() + GetParam();
-  ASSERT_TRUE(fs::create_directory(side));
+  const std::string side = StorePath() + GetParam().suffix;
+  const std::string elsewhere = dir_ + "/elsewhere";
+  WriteBytes(elsewhere, "not the store's");
+  if (GetParam().link) {
+    ASSERT_EQ(::symlink(elsewhere.c_str(), side.c_str()), 0);
+  } else {
+    ASSERT_TRUE(fs::create_directory(side));
+  }
   {
     KeyValueStore store(StorePath(), Collect());
     EXPECT_TRUE(DamagedCopies().empty());
     EXPECT_TRUE(store.readTheFile());
     ExpectHealthyValues(store);
-    EXPECT_NE(store.saveProblem().find(side + " is a folder"), std::string::npos)
+    EXPECT_NE(store.saveProblem().find(side + " is " + GetParam().kind), std::string::npos)
         << store.saveProblem();
     EXPECT_EQ(store.takeSaveNotice(), store.saveProblem());
     EXPECT_EQ(store.takeSaveNotice(), "");
@@ -161,21 +183,23 @@ TEST_P(SideFolderTest, KeepsTheFileAndWritesOnceTheFolderIsGone) {
     store.Flush();
     EXPECT_TRUE(store.hasPendingChanges());
     EXPECT_EQ(ReadBytes(StorePath()), before);
+    EXPECT_EQ(ReadBytes(elsewhere), "not the store's");
 
     fs::remove(side);
     store.Flush();
     EXPECT_FALSE(store.hasPendingChanges());
     EXPECT_EQ(store.saveProblem(), "");
   }
+  EXPECT_EQ(ReadBytes(elsewhere), "not the store's");
   KeyValueStore reopened(StorePath(), Collect());
   EXPECT_EQ(reopened.GetInt("coins"), 6);
   EXPECT_EQ(reopened.GetString("name"), "Tom");
   EXPECT_TRUE(DamagedCopies().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(SideFiles, SideFolderTest, ::testing::ValuesIn(kSideFiles),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param + 1);
+INSTANTIATE_TEST_SUITE_P(SideFiles, SideFileTest, ::testing::ValuesIn(kSideFileCases),
+                         [](const ::testing::TestParamInfo<SideFileCase>& info) {
+                           return std::string(info.param.name);
                          });
 
 // A read-only file or folder: as the VFS sees a file its owner may not write, and (where the
@@ -311,6 +335,24 @@ INSTANTIATE_TEST_SUITE_P(NotAFile, NotAFileTest, ::testing::ValuesIn(kNotAFileCa
                          [](const ::testing::TestParamInfo<NotAFileCase>& info) {
                            return std::string(info.param.name);
                          });
+
+TEST_F(UnwritableStoreTest, AFileAnotherProgramIsWritingIsKeptAndWrittenWhenItIsDone) {
+  MakeHealthyStore(StorePath());
+  KeyValueStore store(StorePath(), Collect());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetInt("coins", 6);
+  store.Flush();
+  EXPECT_TRUE(store.hasPendingChanges());
+  EXPECT_NE(store.saveProblem().find("another program is using it"), std::string::npos)
+      << store.saveProblem();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.Flush();
+  EXPECT_FALSE(store.hasPendingChanges());
+  EXPECT_TRUE(DamagedCopies().empty());
+}
 
 TEST_F(UnwritableStoreTest, TheProblemIsToldOnceUntilSavingWorksAgain) {
   testing::FaultVfs vfs;

@@ -195,7 +195,7 @@ KeyValueStore::KeyValueStore(std::string path, std::function<void(const std::str
     : path_(std::move(path)), onError_(std::move(onError)), vfs_(std::move(vfs)) {
   if (path_.empty()) return;
   persistent_ = true;
-  OpenResult opened = openOrStartFresh();
+  OpenResult opened = openOrStartFresh(/*forLoad=*/true);
   readTheFile_ = opened.readAll;
   values_ = std::move(opened.rows);
   if (!opened.movedTo.empty()) {
@@ -367,7 +367,7 @@ bool KeyValueStore::writeChanges(std::string* failure) {
   }
   if (db_ == nullptr) {
     // Ours is the newer map: whatever the file holds now is replaced by it.
-    const OpenResult reopened = openOrStartFresh();
+    const OpenResult reopened = openOrStartFresh(/*forLoad=*/false);
     if (!reopened.movedTo.empty())
       report("store: " + path_ + " is damaged (" + reopened.damage + "); moved aside to " +
              reopened.movedTo + "; writing the whole store anew");
@@ -448,7 +448,9 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
       return refuse("it cannot be looked at: " + systemError(errno), false);
     }
   }
-  // A read-only look ignores journals, so it is only taken when none holds changes.
+  // SQLite would follow a link there, or fail on a folder: only a read-only look that ignores
+  // side files is safe. That look is only taken when no journal holds changes.
+  if (!immutable && !sideProblem.empty()) return refuse(sideProblem, !existed);
   if (immutable && (!existed || unreadJournal)) return refuse("it cannot be read", false);
 
   // Create the file ourselves so it never exists, even for a moment, readable by others; and
@@ -501,8 +503,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
       result.reason = faultText(code);
       return result;
     }
-    return refuse(sideProblem.empty() ? std::string(kCannotRead) + faultText(code) : sideProblem,
-                  !existed);
+    return refuse(std::string(kCannotRead) + faultText(code), !existed);
   };
   if (resultCode != SQLITE_OK) return readFailure(resultCode);
   sqlite3_extended_result_codes(db_, 1);
@@ -687,7 +688,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
       result.reason = "it refuses the store's rows: " + faultText(code);
     } else {
       result.outcome = OpenOutcome::Refused;
-      result.reason = sideProblem.empty() ? faultText(code) : sideProblem;
+      result.reason = faultText(code);
     }
     return result;
   };
@@ -724,15 +725,17 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
   return result;
 }
 
-KeyValueStore::OpenResult KeyValueStore::openWithRetries() {
+KeyValueStore::OpenResult KeyValueStore::openWithRetries(bool forLoad) {
   OpenResult result;
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+  // A flush retries a second later anyway, and must not stall the frame meanwhile.
+  const int attempts = forLoad ? kOpenAttempts : 1;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     result = openFile(/*immutable=*/false);
     if (result.outcome == OpenOutcome::Opened) return result;
     closeFile(/*leaveFileUntouched=*/true);
     if (result.outcome == OpenOutcome::Damaged) return result;
   }
-  if (!result.readAll) {
+  if (forLoad && !result.readAll) {
     // Still unreadable: look at the file as it stands, for what it holds, without writing.
     OpenResult look = openFile(/*immutable=*/true);
     closeFile(/*leaveFileUntouched=*/true);
@@ -745,8 +748,8 @@ KeyValueStore::OpenResult KeyValueStore::openWithRetries() {
   return result;
 }
 
-KeyValueStore::OpenResult KeyValueStore::openOrStartFresh() {
-  OpenResult damaged = openWithRetries();
+KeyValueStore::OpenResult KeyValueStore::openOrStartFresh(bool forLoad) {
+  OpenResult damaged = openWithRetries(forLoad);
   if (damaged.outcome != OpenOutcome::Damaged) return damaged;
 
   std::string movedTo;
@@ -758,7 +761,7 @@ KeyValueStore::OpenResult KeyValueStore::openOrStartFresh() {
     damaged.readAll = true;  // nothing more is to be had from it
     return damaged;
   }
-  OpenResult fresh = openWithRetries();
+  OpenResult fresh = openWithRetries(forLoad);
   if (fresh.outcome == OpenOutcome::Damaged) {
     closeFile(/*leaveFileUntouched=*/true);
     fresh.outcome = OpenOutcome::Refused;

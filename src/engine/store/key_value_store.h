@@ -93,10 +93,11 @@ class KeyValueStore {
   };
 
   OpenResult openFile(bool immutable);
-  // openFile, again for faults that may pass, then a read-only look at the file as it is.
-  OpenResult openWithRetries();
+  // openFile, tried again for faults that may pass, then a read-only look at the file as it is,
+  // when the session's values are to be loaded (`forLoad`); once otherwise.
+  OpenResult openWithRetries(bool forLoad);
   // As openWithRetries, moving a damaged file aside once and starting a fresh one.
-  OpenResult openOrStartFresh();
+  OpenResult openOrStartFresh(bool forLoad);
   bool moveDamagedFileAside(std::string* movedTo, std::string* failure);
   void closeFile(bool leaveFileUntouched = false);
   bool writeChanges(std::string* failure);
