@@ -1,9 +1,10 @@
 // A writer killed at random moments (while opening, writing, syncing, checkpointing) never leaves
 // a store that fails to open, fails its integrity check, or lacks anything a flush had finished
-// writing: what the engine flushed a second before a crash is a subset of that. Each writer
-// starts from the store exactly as the previous one was killed.
+// writing: what the engine flushed a second before a crash is a subset of that. Most writers
+// start from the store exactly as the previous one was killed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,9 +70,14 @@ TEST_F(StoreCrashTest, KilledWritersLeaveAStoreThatOpensWithEverythingFlushed) {
       WriteUntilKilled(StorePath(), reports[1], static_cast<unsigned>(kill));
     }
     ::close(reports[1]);
-    // Some kills land while the writer is still opening the store, most while it writes.
-    const int micros = random() % 4 == 0 ? static_cast<int>(random() % 3000)
-                                         : static_cast<int>(2000 + random() % 30000);
+    // A quarter of the kills land while the writer may still be opening the store; the rest once
+    // it has flushed at least once, at a random moment of its writing.
+    const bool early = kill % 4 == 0;
+    if (!early) {
+      pollfd firstReport{reports[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&firstReport, 1, 20000), 1) << "the writer never flushed";
+    }
+    const int micros = static_cast<int>(random() % (early ? 4000 : 20000));
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
     ASSERT_EQ(::kill(writer, SIGKILL), 0);
     int status = 0;
@@ -87,17 +93,23 @@ TEST_F(StoreCrashTest, KilledWritersLeaveAStoreThatOpensWithEverythingFlushed) {
     ::close(reports[0]);
     killedWhileWriting += wrote;
 
-    // Checked on a copy, so the next writer finds the store as the killed one left it.
-    const std::string copy = dir_ + "/copy.db";
-    for (const char* side : {"", "-wal", "-shm"}) std::remove((copy + side).c_str());
-    for (const char* side : {"", "-wal"}) {
-      if (std::filesystem::exists(StorePath() + side))
-        testing::WriteBytes(copy + side, testing::ReadBytes(StorePath() + side));
+    // Mostly checked on a copy, so the next writer finds the store as the killed one left it;
+    // every fourth time on the store itself, which also keeps its log from growing without end.
+    std::string checked = StorePath();
+    if (kill % 4 != 3) {
+      checked = dir_ + "/copy.db";
+      for (const char* side : {"", "-wal", "-shm"}) std::remove((checked + side).c_str());
+      for (const char* side : {"", "-wal"}) {
+        if (std::filesystem::exists(StorePath() + side))
+          testing::WriteBytes(checked + side, testing::ReadBytes(StorePath() + side));
+      }
     }
-    ASSERT_EQ(testing::IntegrityOf(copy), "ok");
+    if (std::filesystem::exists(checked)) {  // else killed before it made the file
+      ASSERT_EQ(testing::IntegrityOf(checked), "ok");
+    }
     errors_.clear();
     {
-      KeyValueStore store(copy, Collect());
+      KeyValueStore store(checked, Collect());
       EXPECT_TRUE(errors_.empty()) << errors_[0];
       EXPECT_EQ(store.saveProblem(), "");
       const int counter = store.GetInt("counter");
@@ -109,7 +121,7 @@ TEST_F(StoreCrashTest, KilledWritersLeaveAStoreThatOpensWithEverythingFlushed) {
     }
     ASSERT_TRUE(DamagedCopies().empty());
   }
-  EXPECT_GT(killedWhileWriting, kKills / 2);
+  EXPECT_GE(killedWhileWriting, kKills * 3 / 4);
   RecordProperty("flushes", reported);
 }
 

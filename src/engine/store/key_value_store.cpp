@@ -49,6 +49,8 @@ constexpr Column kColumns[] = {{"key", "TEXT"},
                                {"fvalue", "REAL"},
                                {"svalue", "TEXT"}};
 constexpr const char* kProbeKey = "store.write-probe";
+// Opens never follow a link or wait on a pipe.
+constexpr int kNoFollow = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
 constexpr std::string_view kCannotRead = "it cannot be read: ";
 
 std::string systemError(int error) {
@@ -82,6 +84,43 @@ std::string utcStamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
   return text;
+}
+
+// The side files SQLite keeps next to a store: something other than a file where one goes keeps
+// SQLite from using the store (and is what the player has to hear about); a journal with content
+// holds changes the store file alone does not show.
+struct SideFiles {
+  std::string problem;
+  bool journalHoldsChanges = false;
+};
+
+SideFiles lookAtSideFiles(const std::string& path) {
+  SideFiles sides;
+  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+    const std::string side = path + suffix;
+    struct stat info;
+    if (::lstat(side.c_str(), &info) != 0) continue;
+    if (!S_ISREG(info.st_mode)) {
+      if (sides.problem.empty()) sides.problem = side + " is " + fileKind(info.st_mode);
+    } else if (info.st_size > 0 && suffix != std::string_view("-shm")) {
+      sides.journalHoldsChanges = true;
+    }
+  }
+  return sides;
+}
+
+// SQLite makes side files with the mode the store file had; those left by a session that found
+// it read-only would keep the store from writing once it may.
+void letSideFilesBeWritten(const std::string& path) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const int side = ::open((path + suffix).c_str(), O_RDONLY | kNoFollow);
+    if (side < 0) continue;
+    struct stat info;
+    if (::fstat(side, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & S_IWUSR) == 0)
+      ::fchmod(side, (info.st_mode & 0700) | S_IRUSR | S_IWUSR);
+    ::close(side);
+  }
 }
 
 // The only verdicts on the file itself; every other failure is about the machine around it.
@@ -168,6 +207,151 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
   if (text == nullptr) return {};
   return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// What the schema says of the file: SQLite's result, whether it holds no tables yet (a new
+// store), why the kv table cannot hold the store's rows at all (`unusable`), or why the file
+// cannot have been written by this store although its rows can be read (`fault`).
+struct SchemaCheck {
+  int resultCode = SQLITE_OK;
+  bool empty = false;
+  std::string unusable;
+  std::string fault;
+};
+
+// One kv table as this store makes it. Anything that could make a write fail or change other
+// rows (a trigger, another unique index, another collation) is a fault.
+SchemaCheck checkSchema(sqlite3* db) {
+  SchemaCheck check;
+  auto failed = [&](int resultCode) {
+    check.resultCode = resultCode;
+    return check;
+  };
+  auto fault = [&](std::string text) {
+    if (check.fault.empty()) check.fault = std::move(text);
+  };
+  int tables = 0;
+  bool hasKv = false;
+  {
+    Statement objects(db, "SELECT type, name FROM sqlite_schema");
+    if (!objects.prepared()) return failed(objects.resultCode());
+    while (objects.nextRow()) {
+      const std::string type = columnText(objects.get(), 0);
+      const std::string name = columnText(objects.get(), 1);
+      if (type == "table") ++tables;
+      if (type == "table" && name == "kv") hasKv = true;
+      if (type == "trigger") fault("it has a trigger '" + name + "'");
+    }
+    if (objects.resultCode() != SQLITE_DONE) return failed(objects.resultCode());
+  }
+  check.empty = tables == 0 && check.fault.empty();
+  if (check.empty) return check;
+  if (!hasKv) {
+    check.unusable = "it holds no kv table";
+    return check;
+  }
+
+  Statement columns(db, "PRAGMA table_xinfo(kv)");
+  if (!columns.prepared()) return failed(columns.resultCode());
+  std::set<std::string> seen;
+  while (columns.nextRow()) {
+    sqlite3_stmt* row = columns.get();
+    const std::string column = columnText(row, 1);
+    const std::string type = columnText(row, 2);
+    const int primaryKey = sqlite3_column_int(row, 5);
+    const int hidden = sqlite3_column_int(row, 6);
+    const auto expected = std::find_if(std::begin(kColumns), std::end(kColumns),
+                                       [&](const Column& c) { return column == c.name; });
+    if (expected == std::end(kColumns)) {
+      fault("its kv table has an unexpected column '" + column + "'");
+      continue;
+    }
+    seen.insert(column);
+    if (!sameText(type, expected->type) || hidden != 0)
+      fault("its kv table's column " + column + " is not " + expected->type);
+    else if ((column == "key") != (primaryKey != 0))
+      fault("its kv table is not keyed by key alone");
+  }
+  if (columns.resultCode() != SQLITE_DONE) return failed(columns.resultCode());
+  for (const Column& expected : kColumns) {
+    if (!seen.contains(expected.name)) {
+      check.unusable = std::string("its kv table has no column ") + expected.name;
+      return check;
+    }
+  }
+
+  Statement indexes(db, "PRAGMA index_list(kv)");
+  if (!indexes.prepared()) return failed(indexes.resultCode());
+  std::string keyIndex;
+  while (indexes.nextRow()) {
+    const std::string index = columnText(indexes.get(), 1);
+    const bool unique = sqlite3_column_int(indexes.get(), 2) != 0;
+    const std::string origin = columnText(indexes.get(), 3);
+    if (origin == "pk") keyIndex = index;
+    if (unique && origin != "pk") fault("its kv table has another unique index '" + index + "'");
+  }
+  if (indexes.resultCode() != SQLITE_DONE) return failed(indexes.resultCode());
+  if (keyIndex.empty()) return check;
+  std::string quoted;
+  for (const char c : keyIndex) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  Statement keyColumns(db, "PRAGMA index_xinfo(\"" + quoted + "\")");
+  if (!keyColumns.prepared()) return failed(keyColumns.resultCode());
+  while (keyColumns.nextRow()) {
+    const std::string collation = columnText(keyColumns.get(), 4);
+    if (columnText(keyColumns.get(), 2) == "key" && !sameText(collation, "BINARY"))
+      fault("its keys are compared by " + collation);
+  }
+  if (keyColumns.resultCode() != SQLITE_DONE) return failed(keyColumns.resultCode());
+  return check;
+}
+
+// Reads every row of kv into `rows`; a row this store cannot have written is left out and, when
+// `fault` is given, named there. SQLITE_OK or the failure.
+int readRows(sqlite3* db, std::map<std::string, KeyValueStore::Entry>* rows, std::string* fault) {
+  using Kind = KeyValueStore::Kind;
+  Statement select(db, "SELECT key, kind, ivalue, svalue FROM kv");
+  if (!select.prepared()) return select.resultCode();
+  std::string badKey;
+  int badRows = 0;
+  while (select.nextRow()) {
+    sqlite3_stmt* row = select.get();
+    const std::string key = columnText(row, 0);
+    const bool kindIsInteger = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+    const std::int64_t kind = sqlite3_column_int64(row, 1);
+    const bool hasInteger = sqlite3_column_type(row, 2) == SQLITE_INTEGER;
+    const std::int64_t integer = sqlite3_column_int64(row, 2);
+    const int textType = sqlite3_column_type(row, 3);
+    KeyValueStore::Entry value;
+    bool valid = kindIsInteger && sqlite3_column_type(row, 0) == SQLITE_TEXT;
+    if (valid && kind == kIntKind) {
+      valid = hasInteger && integer >= std::numeric_limits<std::int32_t>::min() &&
+              integer <= std::numeric_limits<std::int32_t>::max();
+      value.kind = Kind::Int;
+      value.intValue = static_cast<int>(integer);
+    } else if (valid && kind == kFloatKind) {
+      valid = hasInteger && integer >= 0 && integer <= std::numeric_limits<std::uint32_t>::max();
+      value.kind = Kind::Float;
+      value.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(integer));
+    } else if (valid && kind == kStringKind) {
+      valid = textType == SQLITE_TEXT || textType == SQLITE_NULL;
+      value.kind = Kind::String;
+      value.stringValue = columnText(row, 3);
+    } else {
+      valid = false;
+    }
+    if (sqlite3_errcode(db) == SQLITE_NOMEM) return SQLITE_NOMEM;
+    if (!valid) {
+      if (badRows++ == 0) badKey = key;
+      continue;
+    }
+    rows->insert_or_assign(key, std::move(value));
+  }
+  if (select.resultCode() != SQLITE_DONE) return select.resultCode();
+  if (badRows > 0 && fault != nullptr) {
+    *fault = "key '" + badKey + "' holds a value this store cannot read";
+    if (badRows > 1) *fault += " (and " + std::to_string(badRows - 1) + " more)";
+  }
+  return SQLITE_OK;
 }
 
 int bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
@@ -422,20 +606,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
   if (folderError)
     return refuse("cannot create the folder " + folder + ": " + folderError.message(), true);
 
-  // Something other than a file at a side file's name keeps SQLite from using the store, and is
-  // what the player has to hear about.
-  std::string sideProblem;
-  bool unreadJournal = false;
-  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
-    const std::string side = path_ + suffix;
-    struct stat info;
-    if (::lstat(side.c_str(), &info) != 0) continue;
-    if (!S_ISREG(info.st_mode)) {
-      if (sideProblem.empty()) sideProblem = side + " is " + fileKind(info.st_mode);
-    } else if (info.st_size > 0 && suffix != std::string_view("-shm")) {
-      unreadJournal = true;
-    }
-  }
+  const SideFiles sides = lookAtSideFiles(path_);
 
   bool existed = false;
   {
@@ -450,17 +621,17 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
   }
   // SQLite would follow a link there, or fail on a folder: only a read-only look that ignores
   // side files is safe. That look is only taken when no journal holds changes.
-  if (!immutable && !sideProblem.empty()) return refuse(sideProblem, !existed);
-  if (immutable && (!existed || unreadJournal)) return refuse("it cannot be read", false);
+  if (!immutable && !sides.problem.empty()) return refuse(sides.problem, !existed);
+  if (immutable && (!existed || sides.journalHoldsChanges))
+    return refuse("it cannot be read", false);
 
   // Create the file ourselves so it never exists, even for a moment, readable by others; and
   // open it without following a link or waiting on a pipe swapped in since the look above.
-  const int noFollow = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
   int fd = -1;
   if (!immutable)
-    fd = ::open(path_.c_str(), O_RDWR | noFollow | (existed ? 0 : O_CREAT | O_EXCL), 0600);
+    fd = ::open(path_.c_str(), O_RDWR | kNoFollow | (existed ? 0 : O_CREAT | O_EXCL), 0600);
   if (fd < 0 && existed && (immutable || errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(path_.c_str(), O_RDONLY | noFollow);
+    fd = ::open(path_.c_str(), O_RDONLY | kNoFollow);
   if (fd < 0) {
     const int error = errno;
     return refuse(
@@ -474,18 +645,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
   }
   // Never widened: a file the player made read-only stays so.
   if ((opened.st_mode & 077) != 0) ::fchmod(fd, opened.st_mode & 0700);
-  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
-    // SQLite makes side files with the mode the store file had; those left by a session that
-    // found it read-only would keep this one from writing now that it may.
-    for (const char* suffix : {"-wal", "-shm"}) {
-      const int side = ::open((path_ + suffix).c_str(), O_RDONLY | noFollow);
-      struct stat info;
-      if (side >= 0 && ::fstat(side, &info) == 0 && S_ISREG(info.st_mode) &&
-          info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) == 0)
-        ::fchmod(side, (info.st_mode & 0700) | S_IRUSR | S_IWUSR);
-      if (side >= 0) ::close(side);
-    }
-  }
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR) letSideFilesBeWritten(path_);
   unsigned char header[100];
   const bool hasHeader = ::pread(fd, header, sizeof header, 0) == sizeof header;
   ::close(fd);
@@ -532,136 +692,21 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
     }
   }
 
-  // The schema: one kv table as this store makes it. Anything that could make a write fail or
-  // change other rows (a trigger, another unique index, another collation) means the file was
-  // not written by this store.
-  std::string schemaFault;
-  int tables = 0;
-  bool hasKv = false;
-  {
-    Statement objects(db_, "SELECT type, name FROM sqlite_schema");
-    if (!objects.prepared()) return readFailure(objects.resultCode());
-    while (objects.nextRow()) {
-      const std::string type = columnText(objects.get(), 0);
-      const std::string objectName = columnText(objects.get(), 1);
-      if (type == "table") ++tables;
-      if (type == "table" && objectName == "kv") hasKv = true;
-      if (type == "trigger" && schemaFault.empty())
-        schemaFault = "it has a trigger '" + objectName + "'";
-    }
-    if (objects.resultCode() != SQLITE_DONE) return readFailure(objects.resultCode());
+  const SchemaCheck schema = checkSchema(db_);
+  if (schema.resultCode != SQLITE_OK) return readFailure(schema.resultCode);
+  if (!schema.unusable.empty()) {
+    result.outcome = OpenOutcome::Damaged;
+    result.reason = schema.unusable;
+    return result;
   }
-  const bool needsTable = tables == 0 && schemaFault.empty();
-  if (!needsTable) {
-    if (!hasKv) {
-      result.outcome = OpenOutcome::Damaged;
-      result.reason = "it holds no kv table";
-      return result;
-    }
-    Statement columns(db_, "PRAGMA table_xinfo(kv)");
-    if (!columns.prepared()) return readFailure(columns.resultCode());
-    std::set<std::string> seen;
-    while (columns.nextRow()) {
-      sqlite3_stmt* row = columns.get();
-      const std::string column = columnText(row, 1);
-      const std::string type = columnText(row, 2);
-      const int primaryKey = sqlite3_column_int(row, 5);
-      const int hidden = sqlite3_column_int(row, 6);
-      const auto expected = std::find_if(std::begin(kColumns), std::end(kColumns),
-                                         [&](const Column& c) { return column == c.name; });
-      std::string fault;
-      if (expected == std::end(kColumns)) {
-        fault = "its kv table has an unexpected column '" + column + "'";
-      } else {
-        seen.insert(column);
-        if (!sameText(type, expected->type) || hidden != 0)
-          fault = "its kv table's column " + column + " is not " + expected->type;
-        else if ((column == "key") != (primaryKey != 0))
-          fault = "its kv table is not keyed by key alone";
-      }
-      if (schemaFault.empty()) schemaFault = fault;
-    }
-    if (columns.resultCode() != SQLITE_DONE) return readFailure(columns.resultCode());
-    for (const Column& expected : kColumns) {
-      if (!seen.contains(expected.name)) {
-        result.outcome = OpenOutcome::Damaged;
-        result.reason = std::string("its kv table has no column ") + expected.name;
-        return result;
-      }
-    }
-    Statement indexes(db_, "PRAGMA index_list(kv)");
-    if (!indexes.prepared()) return readFailure(indexes.resultCode());
-    std::string keyIndex;
-    while (indexes.nextRow()) {
-      const std::string index = columnText(indexes.get(), 1);
-      const bool unique = sqlite3_column_int(indexes.get(), 2) != 0;
-      const std::string origin = columnText(indexes.get(), 3);
-      if (origin == "pk") keyIndex = index;
-      if (unique && origin != "pk" && schemaFault.empty())
-        schemaFault = "its kv table has another unique index '" + index + "'";
-    }
-    if (indexes.resultCode() != SQLITE_DONE) return readFailure(indexes.resultCode());
-    if (!keyIndex.empty()) {
-      std::string quoted;
-      for (const char c : keyIndex) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-      Statement keyColumns(db_, "PRAGMA index_xinfo(\"" + quoted + "\")");
-      if (!keyColumns.prepared()) return readFailure(keyColumns.resultCode());
-      while (keyColumns.nextRow()) {
-        if (columnText(keyColumns.get(), 2) == "key" &&
-            !sameText(columnText(keyColumns.get(), 4), "BINARY") && schemaFault.empty())
-          schemaFault = "its keys are compared by " + columnText(keyColumns.get(), 4);
-      }
-      if (keyColumns.resultCode() != SQLITE_DONE) return readFailure(keyColumns.resultCode());
-    }
-  }
-
+  std::string schemaFault = schema.fault;
   std::map<std::string, Entry> rows;
-  std::string badKey;
-  int badRows = 0;
-  if (!needsTable) {
-    Statement select(db_, "SELECT key, kind, ivalue, svalue FROM kv");
-    if (!select.prepared()) return readFailure(select.resultCode());
-    while (select.nextRow()) {
-      sqlite3_stmt* row = select.get();
-      const std::string key = columnText(row, 0);
-      const bool kindIsInteger = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
-      const std::int64_t kind = sqlite3_column_int64(row, 1);
-      const bool hasInteger = sqlite3_column_type(row, 2) == SQLITE_INTEGER;
-      const std::int64_t integer = sqlite3_column_int64(row, 2);
-      const int textType = sqlite3_column_type(row, 3);
-      Entry value;
-      bool valid = kindIsInteger && hasInteger && sqlite3_column_type(row, 0) == SQLITE_TEXT;
-      if (valid && kind == kIntKind) {
-        valid = integer >= std::numeric_limits<std::int32_t>::min() &&
-                integer <= std::numeric_limits<std::int32_t>::max();
-        value.kind = Kind::Int;
-        value.intValue = static_cast<int>(integer);
-      } else if (valid && kind == kFloatKind) {
-        valid = integer >= 0 && integer <= std::numeric_limits<std::uint32_t>::max();
-        value.kind = Kind::Float;
-        value.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(integer));
-      } else if (kindIsInteger && kind == kStringKind) {
-        valid = textType == SQLITE_TEXT || textType == SQLITE_NULL;
-        value.kind = Kind::String;
-        value.stringValue = columnText(row, 3);
-      } else {
-        valid = false;
-      }
-      if (sqlite3_errcode(db_) == SQLITE_NOMEM) return readFailure(SQLITE_NOMEM);
-      if (!valid) {
-        if (badRows++ == 0) badKey = key;
-        continue;
-      }
-      rows.insert_or_assign(key, std::move(value));
-    }
-    if (select.resultCode() != SQLITE_DONE) return readFailure(select.resultCode());
+  if (!schema.empty) {
+    resultCode = readRows(db_, &rows, schemaFault.empty() ? &schemaFault : nullptr);
+    if (resultCode != SQLITE_OK) return readFailure(resultCode);
   }
   result.rows = std::move(rows);
   result.readAll = true;
-  if (badRows > 0 && schemaFault.empty()) {
-    schemaFault = "key '" + badKey + "' holds a value this store cannot read";
-    if (badRows > 1) schemaFault += " (and " + std::to_string(badRows - 1) + " more)";
-  }
   if (!schemaFault.empty()) {
     result.outcome = OpenOutcome::Damaged;
     result.reason = schemaFault;
@@ -703,10 +748,10 @@ KeyValueStore::OpenResult KeyValueStore::openFile(bool immutable) {
     if (journal.resultCode() != SQLITE_DONE) return writeFailure(journal.resultCode());
   }
   const std::string setup =
-      needsTable ? "PRAGMA synchronous = FULL;"
-                   "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                   " ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID;"
-                 : "PRAGMA synchronous = FULL;";
+      schema.empty ? "PRAGMA synchronous = FULL;"
+                     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                     " ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID;"
+                   : "PRAGMA synchronous = FULL;";
   resultCode = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr);
   if (resultCode != SQLITE_OK) return writeFailure(sqlite3_extended_errcode(db_));
 

@@ -26,9 +26,10 @@ class KeyValueStore {
   // renamed to "<path>.damaged-YYYYMMDD-HHMMSS" (UTC, "-N" added when taken); the values that could
   // still be read go into a fresh store at `path`, and one line goes to `onError`. A healthy file
   // that cannot be written now (full disk, I/O error, busy, read-only, permission denied, a folder
-  // in place of a side file) is left where it is: its values are loaded, changes are kept in
-  // memory and each later flush tries again. A file that exists but cannot be read at all is never
-  // written in this session. A `path` that is a symbolic link, a folder or a pipe is not followed.
+  // or link in place of a side file) is left where it is: its values are loaded (read-only if need
+  // be), changes are kept in memory and each later flush tries again. A file that exists but
+  // cannot be read at all is never written in this session. A `path` that is a symbolic link, a
+  // folder or a pipe is neither followed nor changed.
   explicit KeyValueStore(std::string path, std::function<void(const std::string&)> onError = {},
                          std::string vfs = {});
   ~KeyValueStore();  // flushes pending changes
