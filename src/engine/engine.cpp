@@ -8,6 +8,7 @@
 #include "engine/engine_types.h"
 #include "engine/registry/registry.h"
 #include "engine/scene/object_pools.h"
+#include "engine/scene/object_template.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/store/key_value_store.h"
 

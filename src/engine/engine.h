@@ -22,13 +22,13 @@
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/asset_catalog.h"
 #include "engine/scene/object_pools.h"
-#include "engine/scene/object_template.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 
 class KeyValueStore;
 class ObjectPools;
+class ObjectTemplate;
 struct TypeInfo;
 
 // A module's per-frame hooks (physics world, UI event system, tweens...).

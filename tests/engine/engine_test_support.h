@@ -12,7 +12,6 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/registry/type_builder.h"
 #include "engine/scene/scene_event.h"
 
 namespace engine::testing {
@@ -54,23 +53,9 @@ class Recorder : public Component {
   static inline bool logFrames = false;
 };
 
-inline void registerTestTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Registry::global().enumeration<Mood>("Mood", {{"Calm", Mood::Calm}, {"Playful", Mood::Playful}});
-  Registry::global()
-      .component<Recorder>("Recorder")
-      .field("mood", &Recorder::mood)
-      .field("label", &Recorder::label)
-      .field("count", &Recorder::count)
-      .field("onPoke", &Recorder::onPoke)
-      .field("buddy", &Recorder::buddy)
-      .op("Poke", &Recorder::Poke)
-      .op("Add", &Recorder::Add)
-      .op("Say", &Recorder::Say)
-      .op("Toggle", &Recorder::Toggle);
-}
+// Registers Mood and Recorder once; the registration lives in a .cpp so tests that only use
+// them stay clear of the JSON field decoding.
+void registerTestTypes();
 
 // A scenes folder made for one test and removed after it. write("Menu", json) writes
 // Menu.json; a name with a folder or a .json ending is taken as it is ("assets/a.json").

@@ -2,6 +2,7 @@
 // gates in every board skin, and every board environment has the four roads the solver counts on.
 #include <gtest/gtest.h>
 
+#include "engine/scene/object_template.h"
 #include "puzzle/board/obstacle_controller.h"
 #include "puzzle/flow/game_audio_controller.h"
 #include "puzzle/template/audio_controller.h"

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/registry/field_codec.h"
 #include "engine/registry/registry.h"
+#include "engine/scene/object_template.h"
 
 namespace engine {
 

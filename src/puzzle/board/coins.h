@@ -5,7 +5,10 @@
 #include "engine/object/component.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/object_template.h"
+
+namespace engine {
+class ObjectTemplate;
+}
 
 namespace puzzle {
 
