@@ -1,3 +1,5 @@
+#include "ads/ads_types.h"
+
 #include "ads/trovix.h"
 #include "engine/registry/type_builder.h"
 

@@ -1,26 +1,13 @@
 #include "app/game_types.h"
 
+#include "ads/ads_types.h"
 #include "engine/engine_types.h"
 #include "engine/registry/registry.h"
-
-namespace platform {
-void registerPlatformTypes(engine::Registry&);
-}
-namespace services {
-void registerServicesTypes(engine::Registry&);
-}
-namespace ads {
-void registerAdsTypes(engine::Registry&);
-}
-namespace progress {
-void registerProgressTypes(engine::Registry&);
-}
-namespace story {
-void registerStoryTypes(engine::Registry&);
-}
-namespace puzzle {
-void registerPuzzleTypes(engine::Registry&);
-}
+#include "platform/platform_types.h"
+#include "progress/progress_types.h"
+#include "puzzle/puzzle_types.h"
+#include "services/services_types.h"
+#include "story/story_types.h"
 
 namespace app {
 

@@ -1,3 +1,5 @@
+#include "platform/platform_types.h"
+
 #include "engine/registry/type_builder.h"
 
 namespace platform {

@@ -1,3 +1,5 @@
+#include "progress/progress_types.h"
+
 #include "engine/graphics/material.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/registry/type_builder.h"

@@ -1,3 +1,5 @@
+#include "puzzle/puzzle_types.h"
+
 #include <sstream>
 
 #include "engine/core/log.h"

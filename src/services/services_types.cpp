@@ -1,3 +1,5 @@
+#include "services/services_types.h"
+
 #include "engine/registry/type_builder.h"
 
 namespace services {

@@ -1,3 +1,5 @@
+#include "story/story_types.h"
+
 #include "engine/animation/animator.h"
 #include "engine/registry/type_builder.h"
 #include "engine/ui/graphic.h"
