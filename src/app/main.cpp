@@ -2,11 +2,26 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/desktop/desktop.h"
 #include "app/levels_tool.h"
 #include "app/play_script.h"
 #include "app/validate.h"
 #include "engine/core/log.h"
+
+#if PAWPRINT_DESKTOP
+#include "app/desktop/desktop.h"
+#else
+// Built with PAWPRINT_DESKTOP=OFF: the play-script runner and the tools only.
+namespace app {
+namespace {
+bool desktopAvailable() { return false; }
+int runDesktop(const CommandLine&) {
+  std::cerr << "pawprint: this build has no window (PAWPRINT_DESKTOP=OFF); try play, validate "
+               "or levels\n";
+  return 1;
+}
+}  // namespace
+}  // namespace app
+#endif
 
 int main(int argc, char** argv) {
   app::CommandLine options;
