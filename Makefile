@@ -1,10 +1,11 @@
 # The two commands a person needs: `make run` and `make test`. Everything else is for developers.
-BUILD      ?= build
-BUILD_ASAN ?= build-asan
-JOBS       ?= $(shell nproc)
-CMAKE_ARGS ?=
+BUILD          ?= build
+BUILD_ASAN     ?= build-asan
+BUILD_HEADLESS ?= build-headless
+JOBS           ?= $(shell nproc)
+CMAKE_ARGS     ?=
 
-.PHONY: all bootstrap build run test test-asan bench format clean
+.PHONY: all bootstrap build run test test-asan test-headless bench format clean
 
 all: build
 
@@ -28,6 +29,13 @@ test-asan: bootstrap
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|play'
 
+# The game, the play-script runner and the tools built without SDL or OpenGL, as on a machine
+# with no graphics libraries; every test but the window's.
+test-headless: bootstrap
+	@cmake -S . -B $(BUILD_HEADLESS) -DCMAKE_BUILD_TYPE=Release -DPAWPRINT_DESKTOP=OFF $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(BUILD_HEADLESS) -j $(JOBS)
+	@ctest --test-dir $(BUILD_HEADLESS) --output-on-failure -j $(JOBS)
+
 bench: build
 	@$(BUILD)/bench/pawprint_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -35,4 +43,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_HEADLESS)
