@@ -34,7 +34,8 @@ struct Yard {
     object->addComponent<BoxCollider>()->size = size;
     return object;
   }
-  // Walks at `velocity` (horizontal) for `seconds`, falling as the common walkers do.
+  // Walks at `velocity` (horizontal) for `seconds`, falling as a walking controller does: pressed
+  // down while grounded, gaining 9.81 m/s of fall speed per second in the air.
   void walk(Vec3 velocity, float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5f); i < n; ++i) {
       fallSpeed = controller->isGrounded() ? 1.0f : fallSpeed + 9.81f * kStep;

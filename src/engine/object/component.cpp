@@ -18,7 +18,8 @@ void Component::setEnabled(bool enabled) {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
-  if (!running_) return {};  // like the common engines: an inactive component starts nothing
+  // Routines stop when their component goes inactive, so an inactive one starts none.
+  if (!running_) return {};
   return engine().routines().start(this, std::move(routine));
 }
 

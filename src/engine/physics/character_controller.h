@@ -1,9 +1,9 @@
 #pragma once
 // The walking capsule: it moves only when told (Move), collides and slides along what it meets,
 // walks up steps no higher than stepOffset and slopes no steeper than slopeLimit. It is not
-// simulated: gravity and jumps are the caller's (add them to the motion), as in the common
-// engines. The capsule stands upright whatever the object's rotation; dynamic bodies bump into
-// it as into a wall, and it sets off triggers.
+// simulated: gravity and jumps are the caller's (add them to the motion), so each controller
+// decides its own fall speed, jump height and air control. The capsule stands upright whatever
+// the object's rotation; dynamic bodies bump into it as into a wall, and it sets off triggers.
 #include "engine/physics/collider.h"
 
 namespace engine::physics {

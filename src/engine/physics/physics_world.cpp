@@ -73,7 +73,8 @@ Pose transformPose(const Transform& transform) {
   return {transform.position(), transform.rotation()};
 }
 
-// Unity-style drag (v /= 1 + drag * dt each step) as Bullet's damping (v *= (1 - d)^dt).
+// A body's drag divides its velocity by (1 + drag * dt) each step, the law the scenes' drag values
+// are tuned for; Bullet damps by v *= (1 - d)^dt, so this is the d that loses as much per step.
 float dampingFor(float drag, float step) {
   if (!(drag > 0) || !(step > 0)) return 0;
   return std::clamp(1.0f - std::pow(1.0f + drag * step, -1.0f / step), 0.0f, 1.0f);

@@ -4,10 +4,11 @@
 // component to come alive, or a query); steps once per fixed engine step, after the components'
 // onPhysicsStep, so the same inputs give the same poses on every run.
 //
-// Which pairs meet, as in the common engines: solids collide (and report contacts) when at least
-// one of them is a dynamic body; a trigger reports overlaps when at least one side moves (any
-// Rigidbody, kinematic or not, or a CharacterController). Two static colliders, a static and a
-// kinematic one, or two kinematic ones never meet.
+// Which pairs meet: solids collide (and report contacts) when at least one of them is a dynamic
+// body, the only kind that answers a contact; a trigger reports overlaps when at least one side
+// moves (any Rigidbody, kinematic or not, or a CharacterController), since an overlap can only
+// begin or end by moving. Two static colliders, a static and a kinematic one, or two kinematic
+// ones never meet, so static scenery costs no test against itself.
 //
 // Layers are GameObject::layer (0..31); masks are int bit masks (bit n = layer n). Colliders of
 // layers whose pair is switched off in the collision matrix neither collide nor trigger. A body

@@ -11,7 +11,8 @@
 //   startRoutine(OpenSlowly());
 //
 // A routine belongs to a component and is stopped when the component's object is deactivated
-// or destroyed. Like the common engines, a started routine runs at once up to its first wait.
+// or destroyed. A started routine runs at once up to its first wait, so what it does before
+// waiting happens in the frame that started it, not one frame late.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -14,7 +14,8 @@ float Canvas::scaleFactorFor(Vec2 screenSize) const {
       screenSize.y <= 0)
     return 1.0f;
   // Blending in log space keeps the factor symmetric: twice the width and half the height
-  // averages to 1, as in the common engines.
+  // averages to 1, so at a match of 0.5 a screen of the reference area in another shape keeps
+  // the UI at its size.
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float logWidth = std::log2(screenSize.x / referenceResolution.x);
   const float logHeight = std::log2(screenSize.y / referenceResolution.y);

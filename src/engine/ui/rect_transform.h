@@ -1,9 +1,10 @@
 #pragma once
 // The layout box of a UI object, placed inside its parent's box.
 //
-// Coordinates follow the common engines: anchors and pivot are fractions of the parent box
-// measured from its bottom-left corner, anchoredPosition and sizeDelta are canvas units with
-// y up. engine/ui/layout.h turns the chain into screen pixels (origin top-left, y down).
+// Anchors and pivot are fractions of the parent box measured from its bottom-left corner, so a
+// layout holds at every screen size; anchoredPosition and sizeDelta are canvas units with y up,
+// as in world space. engine/ui/layout.h turns the chain into screen pixels (origin top-left,
+// y down).
 #include "engine/core/math.h"
 #include "engine/object/component.h"
 
