@@ -26,13 +26,16 @@ struct AnimatorTest : ::testing::Test {
       "Wag": { "type": "AnimationClip", "length": 1, "loop": true,
                "curves": [ { "path": "Tail", "property": "rotation",
                              "keys": [[0, 0, 0, 0], [0.5, 0, 40, 0], [1, 0, 0, 0]] } ] },
+      "Hold": { "type": "AnimationClip", "length": 2, "loop": false,
+                "curves": [ { "path": "Tail", "property": "rotation",
+                              "keys": [[0, 0, 80, 0], [2, 0, 80, 0]] } ] },
       "Motion": { "type": "AnimatorController",
         "parameters": [ {"name": "walk", "kind": "Bool"}, {"name": "speed", "kind": "Float"},
                         {"name": "Hit", "kind": "Trigger"} ],
         "layers": [
           { "name": "Base", "defaultState": "Idle",
             "states": [ {"name": "Idle", "clip": "Wag"}, {"name": "Walk"}, {"name": "Run"},
-                        {"name": "Stagger", "length": 0.5} ],
+                        {"name": "Stagger", "length": 0.5}, {"name": "Still", "clip": "Hold"} ],
             "transitions": [
               {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "walk", "mode": "If"}]},
               {"from": "Walk", "to": "Run", "conditions": [{"parameter": "speed", "mode": "Greater", "threshold": 2}]},
@@ -90,6 +93,29 @@ TEST_F(AnimatorTest, ClipsMoveNamedPartsAndLayersStartAtTheirWeights) {
   EXPECT_EQ(animator->currentState(1), "Jump");
   animator->SetBool("nope", true);  // unknown parameters are ignored with a line
   EXPECT_TRUE(Log::instance().contains("Animator: no parameter \"nope\""));
+}
+
+// The blend lasts a share of the new state's length (0.2 of a 2 s clip: 0.4 s), starting from
+// the pose the old state is in; the new state is current from the start.
+TEST_F(AnimatorTest, ACrossFadeBlendsOverAShareOfTheNewStatesLength) {
+  auto tailAngle = [&] {
+    return animator->gameObject().findChild("Tail")->transform().localEulerAngles().y;
+  };
+  t->frames(29);  // the wag is near its 40 degree peak
+  const float wag = tailAngle();
+  animator->CrossFade("Still", 0.2f, 0);
+  EXPECT_EQ(animator->currentState(), "Still");
+  EXPECT_TRUE(animator->isInTransition(0));
+  t->frames(12);  // 0.2 s: half way
+  EXPECT_GT(tailAngle(), wag + 5);
+  EXPECT_LT(tailAngle(), 75);
+  t->frames(13);  // past 0.4 s
+  EXPECT_FALSE(animator->isInTransition(0));
+  EXPECT_NEAR(tailAngle(), 80, 0.01);
+
+  animator->CrossFade("Nowhere", 0.2f, 0);  // an unknown state changes nothing
+  EXPECT_EQ(animator->currentState(), "Still");
+  EXPECT_TRUE(Log::instance().contains("Animator: no state \"Nowhere\""));
 }
 
 }  // namespace

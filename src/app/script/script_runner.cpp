@@ -553,7 +553,8 @@ const std::vector<Commands::Command>& Commands::all() {
             error = "unknown type in " + quote(callName) + " (use TYPE.OPERATION)";
             return false;
           }
-          const engine::OperationInfo* operation = type->findOperation(callName.substr(dot + 1));
+          const engine::OperationInfo* operation =
+              type->findOperation(callName.substr(dot + 1), a.size() > at + 1);
           if (!operation) {
             error = type->name + " has no operation " + quote(callName.substr(dot + 1));
             return false;

@@ -83,19 +83,49 @@ bool Animator::HasParameter(const std::string& name) const {
   return findParameter(controller, name) != nullptr;
 }
 
-void Animator::Play(const std::string& state, int layer) {
-  if (controller != started_) reset();
-  if (!controller) return;
+bool Animator::findState(const std::string& state, int layer, int& foundLayer,
+                         int& foundState) const {
   for (size_t l = 0; l < controller->layers.size(); ++l) {
     if (layer >= 0 && static_cast<int>(l) != layer) continue;
     const auto& states = controller->layers[l].states;
     for (size_t s = 0; s < states.size(); ++s)
       if (states[s].name == state) {
-        enter(static_cast<int>(l), static_cast<int>(s));
-        return;
+        foundLayer = static_cast<int>(l);
+        foundState = static_cast<int>(s);
+        return true;
       }
   }
-  debugLog("Animator: no state \"" + state + "\"");
+  return false;
+}
+
+void Animator::Play(const std::string& state, int layer) {
+  if (controller != started_) reset();
+  if (!controller) return;
+  int l = 0, s = 0;
+  if (!findState(state, layer, l, s)) return debugLog("Animator: no state \"" + state + "\"");
+  enter(l, s);
+}
+
+void Animator::CrossFade(const std::string& state, float normalizedDuration, int layer) {
+  if (controller != started_) reset();
+  if (!controller) return;
+  int l = 0, s = 0;
+  if (!findState(state, layer, l, s)) return debugLog("Animator: no state \"" + state + "\"");
+  LayerState& live = layers_[l];
+  const int from = live.state;
+  const float fromTime = live.time;
+  enter(l, s);
+  const float length =
+      std::max(0.0f, normalizedDuration) * stateLength(controller->layers[l].states[s]);
+  if (from < 0 || length <= 0) return;
+  live.fadingFrom = from;
+  live.fromTime = fromTime;
+  live.fadeLength = length;
+  live.faded = 0;
+}
+
+bool Animator::isInTransition(int layer) const {
+  return layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[layer].fadingFrom >= 0;
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
@@ -135,6 +165,7 @@ float Animator::normalizedTime(int layer) const {
 void Animator::enter(int layer, int state) {
   layers_[layer].state = state;
   layers_[layer].time = 0;
+  layers_[layer].fadingFrom = -1;
   history_.push_back(controller->layers[layer].name + ":" +
                      controller->layers[layer].states[state].name);
   if (history_.size() > 256) history_.erase(history_.begin(), history_.begin() + 128);
@@ -186,6 +217,11 @@ void Animator::onLateFrame() {
     if (live.state < 0) continue;
     const auto& state = layer.states[live.state];
     live.time += dt * state.speed;
+    if (live.fadingFrom >= 0) {
+      live.fromTime += dt * layer.states[live.fadingFrom].speed;
+      live.faded += dt;
+      if (live.faded >= live.fadeLength) live.fadingFrom = -1;
+    }
     const float normalized = live.time / stateLength(state);
     for (const auto& transition : layer.transitions) {
       if (transition.from != "Any" && transition.from != state.name) continue;
@@ -210,24 +246,32 @@ void Animator::apply() {
   for (size_t l = 0; l < controller->layers.size() && l < layers_.size(); ++l) {
     const auto& live = layers_[l];
     if (live.state < 0 || live.weight <= 0) continue;
-    const auto& state = controller->layers[l].states[live.state];
-    if (!state.clip) continue;
-    const AnimationClip& clip = *state.clip;
-    float t = live.time;
-    if (clip.length > 0) t = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length);
-    for (const auto& curve : clip.curves) {
-      GameObject* target = curve.path.empty() ? &gameObject() : gameObject().findChild(curve.path);
-      if (!target) continue;
-      Transform& transform = target->transform();
-      const Vec3 value = curve.sample(t);
-      if (curve.property == "position") {
-        transform.localPosition = glm::mix(transform.localPosition, value, live.weight);
-      } else if (curve.property == "scale") {
-        transform.localScale = glm::mix(transform.localScale, value, live.weight);
-      } else {
-        transform.localRotation =
-            glm::slerp(transform.localRotation, quatFromEuler(value), live.weight);
-      }
+    const auto& states = controller->layers[l].states;
+    float blend = 1;
+    if (live.fadingFrom >= 0) {
+      applyState(states[live.fadingFrom], live.fromTime, live.weight);
+      blend = std::clamp(live.faded / live.fadeLength, 0.0f, 1.0f);
+    }
+    applyState(states[live.state], live.time, live.weight * blend);
+  }
+}
+
+void Animator::applyState(const AnimatorState& state, float time, float weight) {
+  if (!state.clip || weight <= 0) return;
+  const AnimationClip& clip = *state.clip;
+  float t = time;
+  if (clip.length > 0) t = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length);
+  for (const auto& curve : clip.curves) {
+    GameObject* target = curve.path.empty() ? &gameObject() : gameObject().findChild(curve.path);
+    if (!target) continue;
+    Transform& transform = target->transform();
+    const Vec3 value = curve.sample(t);
+    if (curve.property == "position") {
+      transform.localPosition = glm::mix(transform.localPosition, value, weight);
+    } else if (curve.property == "scale") {
+      transform.localScale = glm::mix(transform.localScale, value, weight);
+    } else {
+      transform.localRotation = glm::slerp(transform.localRotation, quatFromEuler(value), weight);
     }
   }
 }

@@ -30,6 +30,11 @@ class Animator : public Component {
 
   // Jumps straight to a state of a layer (the first layer that has it when layer < 0).
   void Play(const std::string& state, int layer = -1);
+  // Enters a state of a layer and blends into it from the state playing there, over
+  // `normalizedDuration` of the new state's length (0.2: a fifth of it).
+  void CrossFade(const std::string& state, float normalizedDuration, int layer = -1);
+  // True while a layer is still blending out of its previous state.
+  bool isInTransition(int layer = 0) const;
   void SetLayerWeight(int layer, float weight);
   float GetLayerWeight(int layer) const;
   int GetLayerIndex(const std::string& name) const;
@@ -54,12 +59,19 @@ class Animator : public Component {
     int state = -1;
     float time = 0;  // seconds in the current state
     float weight = 1;
+    int fadingFrom = -1;  // the state blended out of, while a cross-fade runs
+    float fromTime = 0;
+    float fadeLength = 0;  // seconds
+    float faded = 0;
   };
   void reset();
+  // The layer and state index of `state` (the first layer that has it when layer < 0).
+  bool findState(const std::string& state, int layer, int& foundLayer, int& foundState) const;
   void enter(int layer, int state);
   bool conditionsHold(const AnimatorTransition& transition) const;
   void consumeTriggers(const AnimatorTransition& transition);
   void apply();
+  void applyState(const AnimatorState& state, float time, float weight);
   float stateLength(const AnimatorState& state) const;
 
   AnimatorController* started_ = nullptr;

@@ -40,6 +40,14 @@ const OperationInfo* TypeInfo::findOperation(const std::string& operationName) c
   return nullptr;
 }
 
+const OperationInfo* TypeInfo::findOperation(const std::string& operationName,
+                                             bool withArgument) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& o : t->operations)
+      if (o.name == operationName && (o.arg != ArgKind::None) == withArgument) return &o;
+  return findOperation(operationName);
+}
+
 bool TypeInfo::isA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == &other) return true;

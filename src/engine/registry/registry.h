@@ -54,6 +54,9 @@ struct TypeInfo {
 
   const FieldInfo* findField(const std::string& fieldName) const;
   const OperationInfo* findOperation(const std::string& operationName) const;
+  // The one of that name that takes an argument (or none) as asked, when the type has both
+  // forms; else any of that name.
+  const OperationInfo* findOperation(const std::string& operationName, bool withArgument) const;
   bool isA(const TypeInfo& other) const;
 };
 

@@ -80,7 +80,7 @@ void decodeSceneEvent(const nlohmann::json& value, SceneEvent& out, DecodeContex
       context.error("unknown type \"" + typeName + "\"");
       continue;
     }
-    const OperationInfo* operation = type->findOperation(operationName);
+    const OperationInfo* operation = type->findOperation(operationName, entry.contains("arg"));
     if (!operation) {
       context.error(typeName + " has no operation \"" + operationName + "\"");
       continue;

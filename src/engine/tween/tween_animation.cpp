@@ -333,6 +333,27 @@ int restart(Engine& engine, const std::string& id) {
       });
 }
 
+namespace {
+template <class Call>
+int forIdOn(GameObject& object, const std::string& id, Call call) {
+  int touched = 0;
+  for (TweenAnimation* animation : object.getComponents<TweenAnimation>())
+    if (animation->id == id && animation->isActiveAndEnabled()) {
+      call(*animation);
+      ++touched;
+    }
+  return touched;
+}
+}  // namespace
+
+int play(GameObject& object, const std::string& id) {
+  return forIdOn(object, id, [](TweenAnimation& a) { a.play(); });
+}
+
+int restart(GameObject& object, const std::string& id) {
+  return forIdOn(object, id, [](TweenAnimation& a) { a.restart(); });
+}
+
 int pause(Engine& engine, const std::string& id) {
   return forId(
       engine, id, [](TweenAnimation& a) { a.pause(); },

@@ -92,5 +92,8 @@ int play(Engine& engine, const std::string& id);
 int restart(Engine& engine, const std::string& id);
 int pause(Engine& engine, const std::string& id);
 bool isPlaying(Engine& engine, const std::string& id);
+// The same for the active TweenAnimations with this id on one object.
+int play(GameObject& object, const std::string& id);
+int restart(GameObject& object, const std::string& id);
 
 }  // namespace engine::tween
