@@ -1,18 +1,100 @@
 #include "story/story_types.h"
 
 #include "engine/animation/animator.h"
+#include "engine/physics/collider.h"
 #include "engine/registry/type_builder.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "story/action_button_assign.h"
+#include "story/action_trigger.h"
+#include "story/delay_trigger_event.h"
 #include "story/game_manager.h"
 #include "story/instance_manager.h"
 #include "story/level1.h"
 #include "story/level_manager.h"
 #include "story/load_mowl_controller.h"
 #include "story/mowl_fx.h"
+#include "story/object_switches.h"
+#include "story/objectives_counter.h"
+#include "story/trigger_event.h"
 #include "story/ui_manager.h"
 
 namespace story {
+
+namespace {
+
+// The building blocks of a mission: trigger volumes, timers, object switches, actions, the
+// action button and counters.
+void registerTriggerTypes(engine::Registry& registry) {
+  using namespace Mowl;
+  registry.component<TriggerEvent>("TriggerEvent")
+      .field("triggerTag", &TriggerEvent::triggerTag)
+      .field("EnterEvent", &TriggerEvent::EnterEvent)
+      .field("ExitEvent", &TriggerEvent::ExitEvent);
+
+  registry.component<DelayTriggerEvent>("DelayTriggerEvent")
+      .field("delay", &DelayTriggerEvent::delay)
+      .field("DelayEvent", &DelayTriggerEvent::DelayEvent)
+      .op("TriggerDelayEvent", &DelayTriggerEvent::TriggerDelayEvent);
+
+  registry.component<DelayTriggerWithCondition>("DelayTriggerWithCondition")
+      .field("delay", &DelayTriggerWithCondition::delay)
+      .field("wasLevelSkipped", &DelayTriggerWithCondition::wasLevelSkipped)
+      .field("DelayEvent", &DelayTriggerWithCondition::DelayEvent)
+      .op("TriggerDelayEvent", &DelayTriggerWithCondition::TriggerDelayEvent)
+      .op("LevelSkipped", &DelayTriggerWithCondition::LevelSkipped);
+
+  registry.component<EnableObjectAfterDelay>("EnableObjectAfterDelay")
+      .field("EnableObjects", &EnableObjectAfterDelay::EnableObjects)
+      .field("EnableTime", &EnableObjectAfterDelay::EnableTime)
+      .field("DisableObjects", &EnableObjectAfterDelay::DisableObjects)
+      .field("DisableTime", &EnableObjectAfterDelay::DisableTime);
+
+  registry.component<Disable_Obj>("Disable_Obj").field("wait", &Disable_Obj::wait);
+
+  registry.component<Enable_Disable_Objects>("Enable_Disable_Objects")
+      .field("ActivatedEvent", &Enable_Disable_Objects::ActivatedEvent)
+      .field("DeactivatedEvent", &Enable_Disable_Objects::DeactivatedEvent);
+
+  registry.component<CustomEventTriggers>("CustomEventTriggers")
+      .field("CreatedEvent", &CustomEventTriggers::CreatedEvent)
+      .field("FirstFrameEvent", &CustomEventTriggers::FirstFrameEvent)
+      .field("ActivatedEvent", &CustomEventTriggers::ActivatedEvent)
+      .field("DeactivatedEvent", &CustomEventTriggers::DeactivatedEvent);
+
+  registry.component<ActionTrigger>("ActionTrigger")
+      .field("playerAnim", &ActionTrigger::playerAnim)
+      .field("actionLayer", &ActionTrigger::actionLayer)
+      .field("animState", &ActionTrigger::animState)
+      .op("SetAction", static_cast<void (ActionTrigger::*)()>(&ActionTrigger::SetAction))
+      .op("SetAction",
+          static_cast<void (ActionTrigger::*)(std::string)>(&ActionTrigger::SetAction));
+
+  registry.component<ActionTriggerAI>("ActionTriggerAI")
+      .field("animatorAI", &ActionTriggerAI::animatorAI)
+      .field("actionLayer", &ActionTriggerAI::actionLayer)
+      .field("action", &ActionTriggerAI::action)
+      .op("SetAction", static_cast<void (ActionTriggerAI::*)()>(&ActionTriggerAI::SetAction))
+      .op("SetAction",
+          static_cast<void (ActionTriggerAI::*)(std::string)>(&ActionTriggerAI::SetAction));
+
+  registry.component<ActionButtonAssign>("ActionButtonAssign")
+      .field("actionButton", &ActionButtonAssign::actionButton)
+      .field("OnButtonPress", &ActionButtonAssign::OnButtonPress)
+      .op("_AssignEvents", &ActionButtonAssign::_AssignEvents)
+      .op("_CancelEvents", &ActionButtonAssign::_CancelEvents)
+      .op("ActionButton", &ActionButtonAssign::ActionButton);
+
+  registry.component<ObjectivesCounter>("ObjectivesCounter")
+      .field("totalObjectives", &ObjectivesCounter::totalObjectives)
+      .field("objectivesCompleted", &ObjectivesCounter::objectivesCompleted)
+      .field("OnObjectiveComplete", &ObjectivesCounter::OnObjectiveComplete)
+      .field("OnAllObjectivesComplete", &ObjectivesCounter::OnAllObjectivesComplete)
+      .op("UpdateObjectiveCounter", &ObjectivesCounter::UpdateObjectiveCounter);
+}
+
+}  // namespace
 
 // Registers this folder's component and data types with the engine.
 void registerStoryTypes(engine::Registry& registry) {
@@ -62,21 +144,75 @@ void registerStoryTypes(engine::Registry& registry) {
       .op("SkipLevel", &InstanceManager::SkipLevel);
 
   registry.component<UI_Manager>("Mowl.UI_Manager")
+      .field("PlayerControls", &UI_Manager::PlayerControls)
+      .field("moveJoystick", &UI_Manager::moveJoystick)
+      .field("runButton", &UI_Manager::runButton)
+      .field("jumpButton", &UI_Manager::jumpButton)
+      .field("trackPad", &UI_Manager::trackPad)
+      .field("lookJoystick", &UI_Manager::lookJoystick)
+      .field("useLookJoystick", &UI_Manager::useLookJoystick)
+      .field("skipButton", &UI_Manager::skipButton)
+      .field("actionButton", &UI_Manager::actionButton)
+      .field("bonusLevelHeader", &UI_Manager::bonusLevelHeader)
+      .field("parkModeHeader", &UI_Manager::parkModeHeader)
+      .field("cineFocusUI", &UI_Manager::cineFocusUI)
+      .field("playerTitle", &UI_Manager::playerTitle)
+      .field("playerIcon", &UI_Manager::playerIcon)
+      .field("hintPanel", &UI_Manager::hintPanel)
+      .field("hintText", &UI_Manager::hintText)
+      .field("parkObjsPanel", &UI_Manager::parkObjsPanel)
+      .field("item1", &UI_Manager::item1)
+      .field("item2", &UI_Manager::item2)
+      .field("item3", &UI_Manager::item3)
+      .field("item1Text", &UI_Manager::item1Text)
+      .field("item2Text", &UI_Manager::item2Text)
+      .field("item3Text", &UI_Manager::item3Text)
       .field("loadingPanel", &UI_Manager::loadingPanel)
       .field("pausePanel", &UI_Manager::pausePanel)
+      .field("homeConfirmPanel", &UI_Manager::homeConfirmPanel)
       .field("completePanel", &UI_Manager::completePanel)
       .field("completepanel_2xRewardBtn", &UI_Manager::completepanel_2xRewardBtn)
       .field("ProgressRewardText", &UI_Manager::ProgressRewardText)
       .field("RewardSlider", &UI_Manager::RewardSlider)
+      .field("CatAnimPopUp", &UI_Manager::CatAnimPopUp)
       .field("coinsCompleteText", &UI_Manager::coinsCompleteText)
       .field("coinsFailText", &UI_Manager::coinsFailText)
       .field("failPanel", &UI_Manager::failPanel)
       .field("rewardNotAvailableDialogue", &UI_Manager::rewardNotAvailableDialogue)
+      .field("rewardInterScript", &UI_Manager::rewardInterScript)
       .field("sceneAgainstModeNum", &UI_Manager::sceneAgainstModeNum)
+      .field("OnCatReward", &UI_Manager::OnCatReward)
+      .field("OnPaused", &UI_Manager::OnPaused)
+      .field("OnResumed", &UI_Manager::OnResumed)
+      .op("OnInit", &UI_Manager::OnInit)
+      .op("_UseLookJoystick", &UI_Manager::_UseLookJoystick)
+      .op("GameplayUIState", &UI_Manager::GameplayUIState)
+      .op("JoystickandRun", &UI_Manager::JoystickandRun)
+      .op("ActionButtonState", &UI_Manager::ActionButtonState)
+      .op("CineFocusControlsState", &UI_Manager::CineFocusControlsState)
+      .op("SkipButtonState", &UI_Manager::SkipButtonState)
+      .op("GiveHint", &UI_Manager::GiveHint)
+      .op("ShowLastHint", &UI_Manager::ShowLastHint)
+      .op("TotalObjectives", &UI_Manager::TotalObjectives)
+      .op("UpdateParkModeObjectives", &UI_Manager::UpdateParkModeObjectives)
+      .op("UpdateParkObjectivesComplete", &UI_Manager::UpdateParkObjectivesComplete)
+      .op("PauseGame", &UI_Manager::PauseGame)
+      .op("ResumeGame", &UI_Manager::ResumeGame)
+      .op("ShowHomeConfirm", &UI_Manager::ShowHomeConfirm)
+      .op("HideHomeConfirm", &UI_Manager::HideHomeConfirm)
       .op("LevelComplete", &UI_Manager::LevelComplete)
       .op("LevelFail", &UI_Manager::LevelFail)
       .op("ShowProgress", &UI_Manager::ShowProgress)
+      .op("CheckReward", &UI_Manager::CheckReward)
+      .op("RewardShown", &UI_Manager::RewardShown)
+      .op("AddCoinsReward", &UI_Manager::AddCoinsReward)
+      .op("RefreshCoins", &UI_Manager::RefreshCoins)
       .op("RewardedAdNotAvailable", &UI_Manager::RewardedAdNotAvailable)
+      .op("NoThanks_RewardedInter", &UI_Manager::NoThanks_RewardedInter)
+      .op("_GrantReward", &UI_Manager::_GrantReward)
+      .op("_NoThanks", &UI_Manager::_NoThanks)
+      .op("_DenyReward", &UI_Manager::_DenyReward)
+      .op("_RewardedInterAdInvoke", &UI_Manager::_RewardedInterAdInvoke)
       .op("NextLevel", &UI_Manager::NextLevel)
       .op("LoadRandomLevel", &UI_Manager::LoadRandomLevel)
       .op("RestartGame", &UI_Manager::RestartGame)
@@ -88,6 +224,8 @@ void registerStoryTypes(engine::Registry& registry) {
       .op("BGM", &LoadMowlController::BGM)
       .op("ShowInterstitial", &LoadMowlController::ShowInterstitial)
       .op("_LoadScene", &LoadMowlController::_LoadScene);
+
+  registerTriggerTypes(registry);
 
   registry.component<MowlFx>("MowlFx")
       .field("speed", &MowlFx::speed)

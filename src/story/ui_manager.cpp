@@ -1,14 +1,19 @@
 #include "story/ui_manager.h"
 
+#include <algorithm>
+
 #include "ads/trovix.h"
 #include "engine/core/log.h"
 #include "engine/core/saturating.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/store/key_value_store.h"
+#include "engine/tween/tween_animation.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "story/game_manager.h"
+#include "story/level_manager.h"
 #include "story/session_singleton.h"
 
 namespace Mowl {
@@ -16,13 +21,40 @@ namespace Mowl {
 namespace {
 constexpr int kRandomLevels = 10;  // random replays draw from levels 0..9
 constexpr int kLevelsPerCatReward = 2;
+constexpr int kParkObjectivesPerKind = 5;
+constexpr double kParkCompletionDelay = 3.3;  // real seconds
+constexpr double kCatPopUpSeconds = 2.0;      // real seconds
+constexpr int kOfferBonusCoins = 100;
 
 void setActive(engine::GameObject* object, bool active) {
   if (object) object->setActive(active);
 }
 
+template <class C>
+void setActive(C* component, bool active) {
+  if (component) component->gameObject().setActive(active);
+}
+
 void hideBigBanner() {
   ads::withTrovix([](ads::Trovix& trovix) { trovix.hideBigBanner(); });
+}
+
+// The large banner beside a result, when the ad settings show two banners at once.
+void showResultBanner() {
+  ads::withTrovix([](ads::Trovix& trovix) {
+    if (trovix.DoubleBannerAds)
+      trovix.showBigBanner("Gameplay", ads::AdmobAdPosition::BottomRight,
+                           ads::MaxAdViewPosition::BottomRight);
+  });
+}
+
+void setText(engine::ui::Text* label, const std::string& text) {
+  if (label) label->setText(text);
+}
+
+float moveTowards(float value, float target, float step) {
+  if (value < target) return std::min(value + step, target);
+  return std::max(value - step, target);
 }
 }  // namespace
 
@@ -31,21 +63,142 @@ UI_Manager* UI_Manager::Instance() { return sessionInstance<UI_Manager>("UI_Mana
 void UI_Manager::onCreated() { duplicate_ = !claimSessionInstance(*this); }
 
 void UI_Manager::onFirstFrame() {
-  if (duplicate_) engine().destroy(&gameObject());
+  if (duplicate_) {
+    engine().destroy(&gameObject());
+    return;
+  }
+  setActive(actionButton, false);
+  engine::Ref<UI_Manager> self(this);
+  if (auto* session = GameManager::Instance())
+    session->InitBehaviour.addListener([self] {
+      if (self) self->OnInit();
+    });
 }
+
+void UI_Manager::onFrame() {
+  if (!lerpFade || !PlayerControls) return;
+  PlayerControls->alpha =
+      moveTowards(PlayerControls->alpha, targetAlpha, engine().time().deltaTime);
+}
+
+// ------------------------------------------------------------------ controls
+
+void UI_Manager::OnInit() {
+  if (useLookJoystick) _UseLookJoystick(true);
+}
+
+void UI_Manager::_UseLookJoystick(bool val) {
+  setActive(trackPad, !val);
+  setActive(lookJoystick, val);
+}
+
+void UI_Manager::GameplayUIState(bool state) {
+  targetAlpha = state ? 1.0f : 0.0f;
+  if (PlayerControls) PlayerControls->blocksRaycasts = state;
+  lerpFade = true;
+}
+
+void UI_Manager::JoystickandRun(bool state) {
+  setActive(moveJoystick, state);
+  setActive(runButton, state);
+}
+
+void UI_Manager::ActionButtonState(bool state) { setActive(actionButton, state); }
+
+void UI_Manager::CineFocusControlsState(bool state) { setActive(cineFocusUI, state); }
+
+void UI_Manager::SkipButtonState(bool value) {
+  setActive(skipButton, value);
+  if (value && skipButton) engine::tween::restart(skipButton->gameObject(), "TimelineSkip");
+}
+
+// ------------------------------------------------------------------ hints
+
+void UI_Manager::GiveHint(std::string str) {
+  setText(hintText, str);
+  ShowLastHint();
+}
+
+void UI_Manager::ShowLastHint() {
+  if (!hintPanel) return;
+  // Shown afresh, so whatever times the box's showing starts over.
+  hintPanel->setActive(false);
+  hintPanel->setActive(true);
+  engine::tween::restart(*hintPanel, "hintOpenTween");
+}
+
+// ------------------------------------------------------------------ park mode
+
+void UI_Manager::TotalObjectives(int num) {
+  totalParkObjectives = num;
+  engine::debugLog("tots objtvs: " + std::to_string(num));
+}
+
+void UI_Manager::UpdateParkModeObjectivesIcon(engine::ui::Sprite* icon, int objNum) {
+  engine::ui::Image* items[] = {item1, item2, item3};
+  if (objNum < 1 || objNum > 3 || !items[objNum - 1]) return;
+  items[objNum - 1]->sprite = icon;
+}
+
+void UI_Manager::UpdateParkModeObjectives(int objNum) {
+  UpdateParkObjectivesComplete();
+  int* counters[] = {&item1Counter, &item2Counter, &item3Counter};
+  engine::ui::Text* texts[] = {item1Text, item2Text, item3Text};
+  if (objNum < 1 || objNum > 3) return;
+  int& counter = *counters[objNum - 1];
+  ++counter;
+  setText(texts[objNum - 1],
+          std::to_string(counter) + " / " + std::to_string(kParkObjectivesPerKind));
+}
+
+void UI_Manager::UpdateParkObjectivesComplete() {
+  ++currentParkObjectivesComplete;
+  if (currentParkObjectivesComplete < totalParkObjectives) return;
+  invoke(
+      kParkCompletionDelay,
+      [] {
+        if (auto* levels = LevelManager::Instance()) levels->_LevelComplete();
+      },
+      engine::TimeKind::Real);
+}
+
+// ------------------------------------------------------------------ pause and home
+
+void UI_Manager::PauseGame(bool state) {
+  setActive(pausePanel, state);
+  (state ? OnPaused : OnResumed).invoke();
+  engine().time().timeScale = state ? 0.0f : 1.0f;
+}
+
+void UI_Manager::ResumeGame() {
+  hideBigBanner();
+  PauseGame(false);
+}
+
+void UI_Manager::ShowHomeConfirm() {
+  if (!homeConfirmPanel) return GoToHome();
+  if (homeConfirmPanel->activeSelf()) return;
+  heldTimeScale_ = engine().time().timeScale;
+  engine().time().timeScale = 0;
+  homeConfirmPanel->setActive(true);
+}
+
+void UI_Manager::HideHomeConfirm() {
+  if (!homeConfirmPanel || !homeConfirmPanel->activeSelf()) return;
+  homeConfirmPanel->setActive(false);
+  engine().time().timeScale = heldTimeScale_;
+}
+
+// ------------------------------------------------------------------ results
 
 void UI_Manager::LevelComplete(int reward) {
   setActive(completePanel, true);
-  if (coinsCompleteText) coinsCompleteText->setText(std::to_string(reward));
+  setText(coinsCompleteText, std::to_string(reward));
 }
 
 void UI_Manager::LevelFail() {
   setActive(failPanel, true);
-  ads::withTrovix([](ads::Trovix& trovix) {
-    if (trovix.DoubleBannerAds)
-      trovix.showBigBanner("Gameplay", ads::AdmobAdPosition::BottomRight,
-                           ads::MaxAdViewPosition::BottomRight);
-  });
+  showResultBanner();
 }
 
 void UI_Manager::ShowProgress() {
@@ -54,11 +207,73 @@ void UI_Manager::ShowProgress() {
       engine::saturatingAdd(store.GetInt("LevelCompleteProgress", 0), 1, "LevelCompleteProgress");
   store.SetInt("LevelCompleteProgress", count);
   if (RewardSlider) RewardSlider->setValue(static_cast<float>(count));
-  if (ProgressRewardText)
-    ProgressRewardText->setText(std::to_string(count) + "/" + std::to_string(kLevelsPerCatReward));
+  setText(ProgressRewardText, std::to_string(count) + "/" + std::to_string(kLevelsPerCatReward));
+}
+
+void UI_Manager::CheckReward() {
+  auto& store = engine().store();
+  // At least, not exactly: a bar that passed the mark (an offer dismissed early) still pays.
+  if (store.GetInt("LevelCompleteProgress", 0) < kLevelsPerCatReward) return;
+  OnCatReward.invoke();
+  store.SetInt("LevelCompleteProgress", 0);
+}
+
+void UI_Manager::RewardShown() {
+  setActive(CatAnimPopUp, true);
+  stopRoutine(popUpHide_);
+  engine::Ref<engine::GameObject> popUp(CatAnimPopUp);
+  popUpHide_ = invoke(
+      kCatPopUpSeconds,
+      [popUp] {
+        if (popUp) popUp->setActive(false);
+      },
+      engine::TimeKind::Real);
+}
+
+void UI_Manager::AddCoinsReward(int value) {
+  auto& store = engine().store();
+  store.SetInt("Coins", store.GetInt("Coins", 0) + value);
+  store.Flush();
+  RefreshCoins();
+}
+
+void UI_Manager::RefreshCoins() {
+  const std::string balance = std::to_string(engine().store().GetInt("Coins", 0));
+  setText(coinsCompleteText, balance);
+  setText(coinsFailText, balance);
 }
 
 void UI_Manager::RewardedAdNotAvailable() { setActive(rewardNotAvailableDialogue, true); }
+
+// ------------------------------------------------------------------ the rewarded-interstitial
+// offer
+
+void UI_Manager::NoThanks_RewardedInter() {
+  setActive(completePanel, true);
+  setActive(completepanel_2xRewardBtn, true);
+  showResultBanner();
+}
+
+void UI_Manager::_GrantReward() {
+  auto& store = engine().store();
+  store.SetInt("Coins", store.GetInt("Coins", 0) + kOfferBonusCoins);
+  setText(coinsCompleteText, "200");
+  store.Flush();
+  setActive(rewardInterScript, false);
+  CheckReward();
+  const int level = store.GetInt("SelectedLevel", 0);
+  if (level == 0 || level % 2 != 0)
+    ads::withTrovix([](ads::Trovix& trovix) { trovix.ShowInterestitial("Gameplay", nullptr); });
+}
+
+void UI_Manager::_NoThanks() {
+  CheckReward();
+  setActive(rewardInterScript, false);
+}
+
+void UI_Manager::_DenyReward() { setActive(rewardInterScript, false); }
+
+// ------------------------------------------------------------------ leaving a result
 
 std::string UI_Manager::sceneOfStoredMode() const {
   const int mode = engine().store().GetInt("ModeSelected", 0);
