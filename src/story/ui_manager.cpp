@@ -232,7 +232,7 @@ void UI_Manager::RewardShown() {
 
 void UI_Manager::AddCoinsReward(int value) {
   auto& store = engine().store();
-  store.SetInt("Coins", store.GetInt("Coins", 0) + value);
+  store.SetInt("Coins", engine::saturatingAdd(store.GetInt("Coins", 0), value, "Coins"));
   store.Flush();
   RefreshCoins();
 }
@@ -256,7 +256,7 @@ void UI_Manager::NoThanks_RewardedInter() {
 
 void UI_Manager::_GrantReward() {
   auto& store = engine().store();
-  store.SetInt("Coins", store.GetInt("Coins", 0) + kOfferBonusCoins);
+  store.SetInt("Coins", engine::saturatingAdd(store.GetInt("Coins", 0), kOfferBonusCoins, "Coins"));
   setText(coinsCompleteText, "200");
   store.Flush();
   setActive(rewardInterScript, false);
