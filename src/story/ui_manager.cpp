@@ -120,7 +120,8 @@ void UI_Manager::GiveHint(std::string str) {
 }
 
 void UI_Manager::ShowLastHint() {
-  if (!hintPanel) return;
+  // Before the level's first hint there is nothing to show again: no empty box.
+  if (!hintPanel || (hintText && hintText->text.empty())) return;
   // Shown afresh, so whatever times the box's showing starts over.
   hintPanel->setActive(false);
   hintPanel->setActive(true);

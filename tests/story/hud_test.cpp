@@ -167,6 +167,8 @@ TEST(HudLook, TheLookJoystickReplacesTheTrackPadOnceTheLevelIsUp) {
 }
 
 TEST_F(Hud, AHintShowsItsTextAndTheLastHintComesBackWithItsText) {
+  hud->ShowLastHint();
+  EXPECT_FALSE(game.shown("HUD/Hint")) << "no hint yet: no empty box";
   hud->GiveHint("Find the yarn");
   EXPECT_TRUE(game.shown("HUD/Hint"));
   EXPECT_EQ(label("HUD/Hint/Text"), "Find the yarn");
