@@ -7,12 +7,96 @@
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
+#include "platform/consent.h"
+#include "services/main_thread_queue.h"
 
 namespace ads {
 
 namespace {
 constexpr const char* kNotInitialized =
     "!!!!SDK is not Initialized. Make sure you have called init funtion.!!!";
+}
+
+// Trovix as the analytics and remote-configuration manager sees it.
+class Trovix::ServicesView : public services::AdLayer {
+ public:
+  explicit ServicesView(Trovix& trovix) : t_(trovix) {}
+
+  services::RemoteSettings remoteSettings() const override {
+    services::RemoteSettings s;
+    s.EnableLogs = t_.EnableLogs;
+    s.DoubleBannerAds = t_.DoubleBannerAds;
+    s.EnableOpenAds = t_.EnableOpenAds;
+    s.ShowMultipleOpenAds = t_.ShowMultipleOpenAds;
+    s.isTestModeEnabled = t_.isTestModeEnabled;
+    s.EnableQualityControl = t_.EnableQualityControl;
+    s.adTimerInter = t_.adTimerInter;
+    s.EnableInAppReview = t_.EnableInAppReview_;
+    s.isBannerAdaptive = t_.isBannerAdaptive;
+    s.enableFirebaseLogs = t_.enableFirebaseLogs;
+    s.maxWaitToShowOpenAd = t_.maxWaitToShowOpenAd;
+    s.UserReviewLevelNo = t_.UserReviewLevelNo;
+    s.isBannerAdmob = t_.isBannerAdmob;
+    s.isOpenAdsAdmob = t_.isOpenAdsAdmob;
+    s.EnableForceUpdate = t_.EnableForceUpdate;
+    s.EnableNoInternetCheck = t_.EnableNoInternetCheck;
+    s.areIntertitialsAdmob = t_.areIntertitialsAdmob;
+    s.areRewardedAdmob = t_.areRewardedAdmob;
+    s.isRVInterAdmob = t_.isRVInterAdmob;
+    s.isBannerCollapseable = t_.isBannerCollapseable;
+    return s;
+  }
+  void applyRemoteSettings(const services::RemoteSettings& s) override {
+    t_.EnableLogs = s.EnableLogs;
+    t_.DoubleBannerAds = s.DoubleBannerAds;
+    t_.EnableOpenAds = s.EnableOpenAds;
+    t_.ShowMultipleOpenAds = s.ShowMultipleOpenAds;
+    t_.isTestModeEnabled = s.isTestModeEnabled;
+    t_.EnableQualityControl = s.EnableQualityControl;
+    t_.adTimerInter = s.adTimerInter;
+    t_.EnableInAppReview_ = s.EnableInAppReview;
+    t_.isBannerAdaptive = s.isBannerAdaptive;
+    t_.enableFirebaseLogs = s.enableFirebaseLogs;
+    t_.maxWaitToShowOpenAd = s.maxWaitToShowOpenAd;
+    t_.UserReviewLevelNo = s.UserReviewLevelNo;
+    t_.isBannerAdmob = s.isBannerAdmob;
+    t_.isOpenAdsAdmob = s.isOpenAdsAdmob;
+    t_.EnableForceUpdate = s.EnableForceUpdate;
+    t_.EnableNoInternetCheck = s.EnableNoInternetCheck;
+    t_.areIntertitialsAdmob = s.areIntertitialsAdmob;
+    t_.areRewardedAdmob = s.areRewardedAdmob;
+    t_.isRVInterAdmob = s.isRVInterAdmob;
+    t_.isBannerCollapseable = s.isBannerCollapseable;
+  }
+  bool getValuesFromFirebase() const override { return t_.GetValuesFromFirebase; }
+  void stopRemoteValues() override { t_.GetValuesFromFirebase = false; }
+  void log(const std::string& message) override { t_.log(message); }
+  void useTestAdUnits() override {
+    // The ad network's published test units; the large banner uses the banner's.
+    t_.AdmobBannerID = "ca-app-pub-3940256099942544/6300978111";
+    t_.AdmobBigBannerID = "ca-app-pub-3940256099942544/6300978111";
+    t_.AdmobOpenAdID = "ca-app-pub-3940256099942544/9257395921";
+    t_.AdmobInterID = "ca-app-pub-3940256099942544/1033173712";
+    t_.AdmobRVideoID = "ca-app-pub-3940256099942544/5224354917";
+    t_.AdmobRVInterID = "ca-app-pub-3940256099942544/5354046379";
+  }
+  void moveLastAdShownTimeBack(int seconds) override {
+    t_.lastAdShownTime -= int64_t{seconds} * 1000;
+  }
+  void enabelRVInterAds() override { t_.enabelRVInterAds(); }
+  void startOpenAds() override { t_.startOpenAdsSignal(); }
+  bool isInternetAvailable() override { return t_.isInternetAvailable(); }
+
+ private:
+  Trovix& t_;
+};
+
+Trovix::Trovix() : services_(std::make_unique<ServicesView>(*this)) {}
+
+Trovix::~Trovix() = default;
+
+services::FirebaseManager& Trovix::firebase() const {
+  return engine().system<services::FirebaseManager>();
 }
 
 Trovix* Trovix::Instance() {
@@ -30,7 +114,73 @@ void Trovix::onCreated() {
   currentActiveSceneName = SplashSceneName;
 }
 
-void Trovix::onDestroyed() { engine::Singleton<Trovix>::clear(*this); }
+void Trovix::onFirstFrame() {
+  if (Instance() == this) firebase().attach(*services_);
+  askForConsent();
+}
+
+void Trovix::onFrame() {
+  if (StartFirebaseInitialization) {
+    StartFirebaseInitialization = false;
+    firebase().InitializeFirebase();
+  }
+}
+
+void Trovix::onDestroyed() {
+  engine::Singleton<Trovix>::clear(*this);
+  firebase().detach(*services_);
+}
+
+// The consent service answers on its own thread; each answer is applied on the main loop.
+void Trovix::askForConsent() {
+  auto post = engine().system<services::MainThreadQueue>().poster();
+  engine::Ref<Trovix> self(this);
+  platform::ConsentRequestParameters request;
+  request.tagForUnderAgeOfConsent = isChildDirected;
+  engine().system<platform::ConsentService>().update(
+      request, [post, self](std::optional<platform::FormError> error) {
+        std::optional<std::string> message;
+        if (error) message = error->message;
+        post([self, message] {
+          if (Trovix* trovix = self.get()) trovix->consentInfoUpdated(message);
+        });
+      });
+}
+
+void Trovix::consentInfoUpdated(std::optional<std::string> error) {
+  if (error) {
+    log("Error in OnConsentInfoUpdated " + *error);
+    StartFirebaseInitialization = true;
+    return;
+  }
+  auto post = engine().system<services::MainThreadQueue>().poster();
+  engine::Ref<Trovix> self(this);
+  engine().system<platform::ConsentService>().loadAndShowConsentFormIfRequired(
+      [post, self](std::optional<platform::FormError> formError) {
+        std::optional<std::string> message;
+        if (formError) message = formError->message;
+        post([self, message] {
+          if (Trovix* trovix = self.get()) trovix->consentFormDone(message);
+        });
+      });
+}
+
+void Trovix::consentFormDone(std::optional<std::string> error) {
+  if (error) {
+    engine::logError(*error);
+    StartFirebaseInitialization = true;
+    return;
+  }
+  if (engine().system<platform::ConsentService>().canRequestAds())
+    StartFirebaseInitialization = true;
+}
+
+void Trovix::startOpenAdsSignal() {
+  if (leftSplash_) return;
+  leftSplash_ = true;
+  if (!MainMenuSceneName.empty())
+    engine().loadSceneInBackground(MainMenuSceneName, engine::LoadMode::Single);
+}
 
 void Trovix::initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
                         bool /*isDefaultBannerAdaptive*/) {
@@ -48,8 +198,11 @@ void Trovix::setSDKInitCallback(Callback _sdkInitCallBack) {
   SDKInitSuccessCallback = std::move(_sdkInitCallBack);
 }
 
-void Trovix::setFirebaseRemoteFuntionsForGameLogic(std::function<void(RemoteDefaults&)>, Callback) {
-  // Kept by the remote-configuration manager, which is not part of the game yet.
+void Trovix::setFirebaseRemoteFuntionsForGameLogic(
+    std::function<void(RemoteDefaults&)> _customRemoteValuesFuntion,
+    Callback PullGameLogicRemoteFuntion) {
+  firebase().setFirebaseRemoteValuesGameLogicFN(std::move(_customRemoteValuesFuntion),
+                                                std::move(PullGameLogicRemoteFuntion));
 }
 
 void Trovix::StartFirebaseInitializations() { StartFirebaseInitialization = true; }
@@ -58,7 +211,7 @@ void Trovix::enabelRVInterAds() {
   if (RVInterObj) RVInterObj->setActive(true);
 }
 
-int Trovix::getSessionNumber() const { return engine().store().GetInt("SDKsessionNumber", 0); }
+int Trovix::getSessionNumber() const { return firebase().SDKsessionNumber; }
 
 void Trovix::log(const std::string& msg) {
   if (EnableLogs) {
@@ -147,25 +300,39 @@ void Trovix::enableOpenAdsWhichWereTemporarilyPaused() {
   openAdsRelease_ = invoke(15.0, [this] { pauseOpenAds = false; });
 }
 
-int64_t Trovix::getRemoteLong(const std::string&, int64_t DefaultValue) { return DefaultValue; }
-
-bool Trovix::getRemoteValuebool(const std::string&, bool DefaultValue) { return DefaultValue; }
-
-double Trovix::getValueDouble(const std::string&, double DefaultValue) { return DefaultValue; }
-
-std::string Trovix::getValueString(const std::string&, const std::string& DefaultValue) {
-  return DefaultValue;
+int64_t Trovix::getRemoteLong(const std::string& key, int64_t DefaultValue) {
+  return firebase().getRemoteLong(key, DefaultValue);
 }
 
-// The analytics manager is not part of the game yet; events go nowhere.
-void Trovix::logEvent(const std::string&) {}
+bool Trovix::getRemoteValuebool(const std::string& key, bool DefaultValue) {
+  return firebase().getRemoteValuebool(key, DefaultValue);
+}
 
-void Trovix::logEventWithStringValueParameter(const std::string&, const std::string&,
-                                              const std::string&) {}
+double Trovix::getValueDouble(const std::string& key, double DefaultValue) {
+  return firebase().getValueDouble(key, DefaultValue);
+}
 
-void Trovix::logEventWithIntValueParameter(const std::string&, const std::string&, int) {}
+std::string Trovix::getValueString(const std::string& key, const std::string& DefaultValue) {
+  return firebase().getValueString(key, DefaultValue);
+}
 
-void Trovix::logLevelProgression(LevelStatus, LevelType, int, LevelFailReason) {}
+void Trovix::logEvent(const std::string& eventName) { firebase().logEvent(eventName); }
+
+void Trovix::logEventWithStringValueParameter(const std::string& eventName,
+                                              const std::string& parameterName,
+                                              const std::string& parameterValue) {
+  firebase().logEventWithStringValueParameter(eventName, parameterName, parameterValue);
+}
+
+void Trovix::logEventWithIntValueParameter(const std::string& eventName,
+                                           const std::string& parameterName, int parameterValue) {
+  firebase().logEventWithIntValueParameter(eventName, parameterName, parameterValue);
+}
+
+void Trovix::logLevelProgression(LevelStatus levelStatus, LevelType levelType, int LevelNumber,
+                                 LevelFailReason levelFailReason) {
+  firebase().logLevelProgression(levelStatus, levelType, LevelNumber, levelFailReason);
+}
 
 bool Trovix::ShowRateUsDialog(int) { return false; }
 

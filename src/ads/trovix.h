@@ -3,23 +3,26 @@
 // start-up scene whose facade the menus and levels call for banners, interstitials, rewarded
 // videos, analytics events and the review prompt.
 //
-// This is the facade only. No ad network stands behind it yet, so no ad is ever shown and no
-// reward is ever granted: show calls record their placement and refuse, rewarded calls report
-// "not available" through their failure callback, availability queries answer false.
+// No ad network stands behind it yet, so no ad is ever shown and no reward is ever granted: show
+// calls record their placement and refuse, rewarded calls report "not available" through their
+// failure callback, availability queries answer false. Analytics events and remote values go
+// through to the analytics and remote-configuration manager (services::FirebaseManager), which
+// the consent step starts.
 //
 // Game code never calls a Trovix directly; it goes through withTrovix(), which skips the call
 // when no Trovix object is loaded, so every scene also runs on its own.
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
+#include "services/analytics_vocabulary.h"
+#include "services/firebase_manager.h"
 
 namespace engine {
 class Registry;
@@ -64,15 +67,15 @@ struct AdmobAdSize {
 };
 
 // Analytics vocabulary sent by name with level progression.
-enum class LevelStatus { LevelStart, LevelFailed, LevelComplete, LevelSkip };
-enum class LevelType { Classic, Boss, Multiplayer, Challenge };
-enum class LevelFailReason { NotApplicable, OutOfTime, OutOfMoves, Collided };
+using services::LevelFailReason;
+using services::LevelStatus;
+using services::LevelType;
 
 // A call without arguments and without result; may be empty.
 using Callback = std::function<void()>;
-// A remote-configuration default as the game registers it.
-using RemoteValue = std::variant<bool, int64_t, double, std::string>;
-using RemoteDefaults = std::map<std::string, RemoteValue>;
+// Remote-configuration defaults as the game registers them, in order.
+using RemoteValue = platform::RemoteValue;
+using RemoteDefaults = platform::RemoteDefaults;
 
 class Trovix : public engine::Component {
  public:
@@ -218,10 +221,25 @@ class Trovix : public engine::Component {
   int getUserReviewValue() const;
   void startCheckingForAnUpdate();
 
+  Trovix();
+  ~Trovix() override;
   void onCreated() override;
+  void onFirstFrame() override;
+  void onFrame() override;
   void onDestroyed() override;
 
  private:
+  class ServicesView;
+  services::FirebaseManager& firebase() const;
+  void askForConsent();
+  void consentInfoUpdated(std::optional<std::string> error);
+  void consentFormDone(std::optional<std::string> error);
+  // Remote configuration's start signal, while no app-open ad manager takes it: the start-up
+  // scene hands over to the main menu.
+  void startOpenAdsSignal();
+  std::unique_ptr<ServicesView> services_;
+  bool EnableInAppReview_ = true;  // the review prompt's remote switch, until its manager exists
+  bool leftSplash_ = false;
   engine::RoutineHandle openAdsRelease_;
 };
 

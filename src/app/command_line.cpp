@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/platform_settings.h"
+
 namespace app {
 
 std::string usage() {
@@ -10,10 +12,11 @@ std::string usage() {
          "DIR]\n"
          "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS "
          "[--script FILE]]\n"
+         "           [--platform KEY=VALUE]...\n"
          "  pawprint --bench-frames N SCENE [--window WxH] [--scenes DIR]\n"
          "  pawprint play [--scenes DIR] [--seed N] [--utc-offset MINUTES] [--data-dir DIR] "
          "[--first-scene NAME]\n"
-         "                [--verbose] FILE...\n"
+         "                [--platform KEY=VALUE]... [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n";
 }
@@ -108,6 +111,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       }
       out.benchFrames = static_cast<int>(frames);
       if (!value(arg, out.benchScene)) return false;
+    } else if (arg == "--platform") {
+      if (!value(arg, v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--platform needs KEY=VALUE, got \"" + v + "\"";
+        return false;
+      }
+      out.platformSettings[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (arg == "--verbose") {
       out.verbose = true;
     } else if (arg == "--has-window-support") {
@@ -125,6 +136,17 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   if (out.command == "play" && out.files.empty()) {
     error = "play needs at least one script file";
     return false;
+  }
+  return true;
+}
+
+bool checkPlatformSettings(const CommandLine& options, std::string& error) {
+  for (const auto& [key, value] : options.platformSettings) {
+    error = platform::PlatformSettings::check(key, value);
+    if (!error.empty()) {
+      error = "--platform " + key + "=" + value + ": " + error;
+      return false;
+    }
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,11 +26,16 @@ struct CommandLine {
   int benchFrames = 0;  // > 0: time this many frames of benchScene and print the medians
   std::string benchScene;
   bool hasWindowSupport = false;
+  // --platform KEY=VALUE: stand-in behaviours, checked against the known keys once the game's
+  // types are registered (checkPlatformSettings).
+  std::map<std::string, std::string> platformSettings;
   std::vector<std::string> files;
 };
 
 // False with `error` naming the flag at fault.
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
 std::string usage();
+// False with `error` when a --platform setting names an unknown key or a value it does not take.
+bool checkPlatformSettings(const CommandLine& options, std::string& error);
 
 }  // namespace app

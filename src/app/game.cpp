@@ -40,7 +40,7 @@ Game::Game(GameSettings settings, engine::Clock* clock) : settings_(std::move(se
   auto& platformSettings = engine_->system<platform::PlatformSettings>();
   for (const auto& [key, value] : settings_.platformSettings)
     if (!platformSettings.set(key, value))
-      engine::logError("unknown platform setting \"" + key + "\"");
+      engine::logError(platform::PlatformSettings::check(key, value));
 }
 
 Game::~Game() { quit(); }

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/game_types.h"
 #include "app/levels_tool.h"
 #include "app/play_script.h"
 #include "app/validate.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
     std::cerr << "pawprint: " << error << "\n" << app::usage();
     return 2;
   }
+  app::registerGameTypes();  // the stand-ins' settings are known from here on
+  if (!app::checkPlatformSettings(options, error)) {
+    std::cerr << "pawprint: " << error << "\n";
+    return 2;
+  }
   if (options.scenesFolder.empty()) options.scenesFolder = PAWPRINT_SOURCE_DIR "/scenes";
   if (options.hasWindowSupport) return app::desktopAvailable() ? 0 : 1;
 
@@ -46,6 +52,7 @@ int main(int argc, char** argv) {
     settings.seed = options.seed;
     settings.utcOffsetMinutes = options.utcOffsetMinutes.value_or(0);
     settings.verbose = options.verbose;
+    settings.platformSettings = options.platformSettings;
     if (options.verbose) engine::Log::instance().setEcho(true, engine::LogLevel::Info);
     int passed = 0, failed = 0;
     for (const auto& file : options.files) {

@@ -17,7 +17,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 }
 
-HeadlessHost::HeadlessHost(RunnerSettings settings) : settings_(std::move(settings)) {}
+HeadlessHost::HeadlessHost(RunnerSettings settings)
+    : settings_(std::move(settings)), platform_(settings_.platformSettings) {}
 
 HeadlessHost::~HeadlessHost() {
   stop();

@@ -19,6 +19,7 @@ struct RunnerSettings {
   uint64_t seed = 1;
   int utcOffsetMinutes = 0;  // scripts run in UTC unless told otherwise
   bool verbose = false;
+  std::map<std::string, std::string> platformSettings;  // stand-in behaviours for every boot
 };
 
 // The headless game as a script host: input goes straight into the engine's input state, the

@@ -1,10 +1,34 @@
 #include "platform/platform_types.h"
 
 #include "engine/registry/type_builder.h"
+#include "platform/platform_settings.h"
 
 namespace platform {
 
-// Registers this folder's component and data types with the engine.
-void registerPlatformTypes(engine::Registry&) {}
+// Declares the stand-ins' behaviour settings, so `platform KEY VALUE` takes them before boot.
+// Every default is the outside service answering at once and well.
+void registerPlatformTypes(engine::Registry&) {
+  using S = PlatformSettings;
+  S::declareKey("consent.update", "ok", "the consent information update succeeds or fails",
+                {"ok", "error"});
+  S::declareKey("consent.form", "ok", "the consent form loads and closes, or fails",
+                {"ok", "error"});
+  S::declareKey("consent.canRequestAds", "true", "what the consent service says of ad requests",
+                {"true", "false"});
+  S::declareKey("analytics.dependencies", "available",
+                "the analytics service's dependency check on this device",
+                {"available", "unavailable"});
+  S::declareKey("analytics.threads", "worker",
+                "where the stand-in services call back: their own threads or the main thread",
+                {"worker", "main"});
+  S::declareKey("remote.fetch", "ok", "the remote-configuration server answers a fetch or not",
+                {"ok", "fail"});
+  S::declareNumber("remote.latency", "0", "seconds of real time a remote fetch takes", 0, 600);
+  S::declareFamily("remote.value.",
+                   "the server's value for the remote key KEY (absent: the server has none)");
+  S::declareKey("network", "reachable", "the device's network", {"reachable", "offline"});
+  S::declareKey("device.orientation", "landscape-left", "the screen orientation",
+                {"landscape-left", "landscape-right", "portrait"});
+}
 
 }  // namespace platform

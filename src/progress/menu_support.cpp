@@ -2,8 +2,10 @@
 
 #include "ads/trovix.h"
 #include "engine/core/log.h"
+#include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/tween/tween_animation.h"
+#include "platform/device.h"
 
 namespace progress {
 
@@ -42,7 +44,10 @@ std::string linkAddress(ExternalLink link) {
   return {};
 }
 
-void openLink(ExternalLink link) { engine::debugLog("Open URL: " + linkAddress(link)); }
+void openLink(ExternalLink link) {
+  if (engine::Engine* engine = engine::Engine::current())
+    engine->system<platform::Device>().openURL(linkAddress(link));
+}
 
 namespace {
 template <class F>

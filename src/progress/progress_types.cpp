@@ -16,6 +16,7 @@
 #include "progress/level_selection.h"
 #include "progress/main_menu_manager.h"
 #include "progress/mode_selection.h"
+#include "progress/set_firebase_defaults.h"
 #include "progress/shirt_handler.h"
 #include "progress/splash.h"
 #include "progress/time_management.h"
@@ -26,6 +27,7 @@ namespace progress {
 // Registers this folder's component and data types with the engine.
 void registerProgressTypes(engine::Registry& registry) {
   registry.component<Splash>("Splash");
+  registry.component<SetFirebaseDefaults>("SetFirebaseDefaults");
 
   registry.enumeration<BonusType>("BonusType", {{"Coins", BonusType::Coins},
                                                 {"WeaponUnlock", BonusType::WeaponUnlock},

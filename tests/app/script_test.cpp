@@ -246,9 +246,21 @@ TEST_F(ScriptTest, PlatformSettingsAreKnownBeforeBootAndUnknownOnesListTheKnown)
   std::string output;
   EXPECT_TRUE(play("platform device.safeAreaTop 40\nboot\n", output)) << output;
   EXPECT_FALSE(play("platform no.such.key 1\n", output));
-  EXPECT_NE(output.find("unknown platform setting \"no.such.key\"; known:\n    device.safeAreaTop"),
+  EXPECT_NE(output.find("unknown platform setting \"no.such.key\"; known:\n"), std::string::npos)
+      << output;
+  for (const char* listed : {"\n    device.safeAreaTop (default \"0\"): ",
+                             "\n    consent.update (default \"ok\"; ok|error): ",
+                             "\n    remote.latency (default \"0\"; a number from 0 to 600): ",
+                             "\n    remote.value.KEY: "})
+    EXPECT_NE(output.find(listed), std::string::npos) << listed << "\n" << output;
+  // A family takes any name under its prefix; a known key takes only its own values.
+  EXPECT_TRUE(play("platform remote.value.SDK_adTimerInter 60\nboot\n", output)) << output;
+  EXPECT_FALSE(play("platform consent.update maybe\n", output));
+  EXPECT_NE(output.find("platform setting consent.update takes ok|error, got \"maybe\""),
             std::string::npos)
       << output;
+  EXPECT_FALSE(play("platform remote.latency -1\n", output));
+  EXPECT_NE(output.find("takes a number from 0 to 600"), std::string::npos) << output;
 }
 
 TEST(ScriptWords, NumbersAreDecimalFiniteAndShort) {

@@ -87,6 +87,7 @@ int runBench(const CommandLine& options, Front& front) {
   settings.scenesFolder = options.scenesFolder;
   settings.firstScene = options.benchScene;
   settings.seed = options.seed;
+  settings.platformSettings = options.platformSettings;
   Game game(settings, &clock);  // an in-memory store: timing never touches a profile
   engine::Engine& engine = game.engine();
   render::DesktopInput input;
@@ -199,6 +200,7 @@ int runDesktop(const CommandLine& options) {
   settings.scenesFolder = options.scenesFolder;
   settings.firstScene = options.firstScene;
   settings.seed = options.seed;
+  settings.platformSettings = options.platformSettings;
   settings.localOffsetMinutes = options.utcOffsetMinutes;
   if (!options.dataFolder.empty()) {
     settings.dataFolder = options.dataFolder;

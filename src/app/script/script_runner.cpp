@@ -14,7 +14,7 @@
 #include "engine/registry/registry.h"
 #include "engine/scene/scene_event.h"
 #include "engine/store/key_value_store.h"
-#include "platform/analytics_log.h"
+#include "platform/analytics.h"
 #include "platform/platform_settings.h"
 
 namespace app::script {
@@ -377,6 +377,44 @@ bool touch(ScriptRunner& runner, ScriptHost& host, const std::string& path, Type
   return true;
 }
 
+// The events as a failure lists them: one a line, parameters in the order sent.
+std::string listEvents(const std::vector<platform::LoggedEvent>& events) {
+  if (events.empty()) return " none";
+  std::string out;
+  for (const auto& event : events) {
+    out += "\n    " + event.name;
+    for (const auto& parameter : event.parameters)
+      out += " " + parameter.name + "=" + parameter.text();
+  }
+  return out;
+}
+
+// Whether `event` carries each PARAM=VALUE of `wanted`, each matched by a parameter of its own.
+// Floats match within a millionth; integers and texts exactly.
+bool hasParameters(const platform::LoggedEvent& event, const std::vector<std::string>& wanted) {
+  std::vector<bool> used(event.parameters.size(), false);
+  for (const auto& pair : wanted) {
+    const size_t eq = pair.find('=');
+    const std::string name = pair.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
+    bool found = false;
+    for (size_t i = 0; i < event.parameters.size() && !found; ++i) {
+      const auto& parameter = event.parameters[i];
+      if (used[i] || parameter.name != name) continue;
+      if (const auto* real = std::get_if<double>(&parameter.value)) {
+        double expected = 0;
+        found = parseNumber(value, expected) &&
+                std::fabs(expected - *real) <= 1e-6 * std::max(1.0, std::fabs(expected));
+      } else {
+        found = parameter.text() == value;
+      }
+      if (found) used[i] = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 bool expectState(engine::Engine& engine, const std::string& path, bool wanted, bool actual,
                  const char* yes, const char* no, std::string& error) {
   (void)engine;
@@ -634,27 +672,21 @@ const std::vector<Commands::Command>& Commands::all() {
                                   return true;
                                 });
     clockCommand->needsGame = false;
-    Command* platformCommand = add(
-        "platform", {word("KEY"), word("VALUE")},
-        "set a behaviour of a platform stand-in (also before boot)",
-        [](ScriptRunner& r, const Call& a, std::string& error) {
-          const auto& declared = platform::PlatformSettings::declarations();
-          if (!declared.count(a[0])) {
-            error = "unknown platform setting " + quote(a[0]) + "; known:";
-            for (const auto& [key, entry] : declared)
-              error += "\n    " + key + " (default " + quote(entry.first) + "): " + entry.second;
-            return false;
-          }
-          if (engine::Engine* engine = r.host_.engine())
-            engine->system<platform::PlatformSettings>().set(a[0], a[1]);
-          else
-            r.host_.setPlatformBeforeBoot(a[0], a[1]);
-          return true;
-        });
+    Command* platformCommand = add("platform", {word("KEY"), word("VALUE")},
+                                   "set a behaviour of a platform stand-in (also before boot)",
+                                   [](ScriptRunner& r, const Call& a, std::string& error) {
+                                     error = platform::PlatformSettings::check(a[0], a[1]);
+                                     if (!error.empty()) return false;
+                                     if (engine::Engine* engine = r.host_.engine())
+                                       engine->system<platform::PlatformSettings>().set(a[0], a[1]);
+                                     else
+                                       r.host_.setPlatformBeforeBoot(a[0], a[1]);
+                                     return true;
+                                   });
     platformCommand->needsGame = false;
     add("clear-events", {}, "forget the analytics events seen so far",
         [](ScriptRunner& r, const Call&, std::string&) {
-          r.host_.engine()->system<platform::AnalyticsLog>().clear();
+          r.host_.engine()->system<platform::AnalyticsService>().forgetSeen();
           return true;
         });
     add("mark", {word("PATH")}, "remember an object's world position",
@@ -760,32 +792,30 @@ const std::vector<Commands::Command>& Commands::all() {
           });
     }
     add("expect event", {word("NAME"), rest("PARAM=VALUE")},
-        "an analytics event since boot or clear-events",
+        "an analytics event since boot or clear-events, with at least these parameters in any "
+        "order (a parameter named twice must have been sent twice)",
         [](ScriptRunner& r, const Call& a, std::string& error) {
-          const auto& events = r.host_.engine()->system<platform::AnalyticsLog>().events();
-          for (const auto& event : events) {
-            if (event.name != a[0]) continue;
-            bool all = true;
-            for (size_t i = 1; i < a.size(); ++i) {
-              const size_t eq = a[i].find('=');
-              const std::string key = a[i].substr(0, eq);
-              const std::string value = eq == std::string::npos ? "" : a[i].substr(eq + 1);
-              auto it = event.parameters.find(key);
-              if (it == event.parameters.end() || it->second != value) all = false;
-            }
-            if (all) return true;
-          }
-          error = "no event " + quote(a[0]) + " with those parameters; sent:";
-          if (events.empty()) error += " none";
-          for (const auto& event : events) {
-            error += "\n    " + event.name;
-            for (const auto& [key, value] : event.parameters) error += " " + key + "=" + value;
-          }
+          const auto events = r.host_.engine()->system<platform::AnalyticsService>().events();
+          const std::vector<std::string> wanted(a.words.begin() + 1, a.words.end());
+          for (const auto& event : events)
+            if (event.name == a[0] && hasParameters(event, wanted)) return true;
+          error = "no event " + quote(a[0]) + " with those parameters; sent:" + listEvents(events);
+          return false;
+        });
+    add("expect event-count", {word("NAME"), number("N", 0, 1000000)},
+        "exactly N analytics events NAME since boot or clear-events",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          const auto events = r.host_.engine()->system<platform::AnalyticsService>().events();
+          const auto count = std::count_if(events.begin(), events.end(),
+                                           [&](const auto& event) { return event.name == a[0]; });
+          if (static_cast<double>(count) == a.number(1)) return true;
+          error = quote(a[0]) + " was sent " + std::to_string(count) +
+                  " times; sent:" + listEvents(events);
           return false;
         });
     add("expect no-event", {word("NAME")}, "no such analytics event since boot or clear-events",
         [](ScriptRunner& r, const Call& a, std::string& error) {
-          for (const auto& event : r.host_.engine()->system<platform::AnalyticsLog>().events())
+          for (const auto& event : r.host_.engine()->system<platform::AnalyticsService>().events())
             if (event.name == a[0]) {
               error = "event " + quote(a[0]) + " was sent";
               return false;

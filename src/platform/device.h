@@ -1,0 +1,61 @@
+#pragma once
+// Stand-ins for the device services the game asks the platform for: network reachability, the
+// screen orientation, keeping the screen awake, opening a web address and quitting the app.
+//
+// Settings: "network reachable|offline", "device.orientation
+// landscape-left|landscape-right|portrait".
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace platform {
+
+class PlatformSettings;
+
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
+enum class ScreenOrientation { Portrait, LandscapeLeft, LandscapeRight };
+enum class SleepTimeout { SystemSetting, NeverSleep };
+
+class Device : public engine::System {
+ public:
+  explicit Device(engine::Engine& engine);
+
+  NetworkReachability internetReachability() const;
+  ScreenOrientation orientation() const;
+  void setSleepTimeout(SleepTimeout timeout) { sleepTimeout_ = timeout; }
+  SleepTimeout sleepTimeout() const { return sleepTimeout_; }
+  // Hands a web address (http or https) to the browser or the store; anything else is refused
+  // with an error line, so no other scheme reaches the system from game data.
+  bool openURL(const std::string& url);
+  const std::vector<std::string>& openedUrls() const { return opened_; }
+  // Ends the app at the end of the frame.
+  void quit();
+
+ private:
+  engine::Engine& engine_;
+  PlatformSettings& settings_;
+  SleepTimeout sleepTimeout_ = SleepTimeout::SystemSetting;
+  std::vector<std::string> opened_;
+};
+
+// Stand-in for the platform's quality-control library, started by its two static methods.
+class QualityControl : public engine::System {
+ public:
+  explicit QualityControl(engine::Engine&) {}
+  void create();
+  // Refused (an error line) before create, as the library has nothing to start.
+  void start();
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+ private:
+  bool created_ = false;
+  bool started_ = false;
+};
+
+}  // namespace platform
