@@ -86,7 +86,9 @@ void HeadlessHost::stop() {
     for (const auto& key : settings->keys()) {
       const auto& declared = platform::PlatformSettings::declarations();
       auto it = declared.find(key);
-      if (it == declared.end() || settings->get(key) != it->second.first)
+      if (it != declared.end() && settings->get(key) == it->second.first)
+        platform_.erase(key);  // set back to its default while the game ran
+      else
         platform_[key] = settings->get(key);
     }
   game_->quit();

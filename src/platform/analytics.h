@@ -83,6 +83,9 @@ class AnalyticsService : public engine::System {
   void forgetSeen();
   bool onDisk() const { return database_.onDisk(); }
 
+  // The thread it answers on (a test may let it run without the frame waiting for it).
+  CallbackThread& callbacks() { return callbacks_; }
+
   void beginFrame() override;
   void endFrame() override { writeQueued(); }
 

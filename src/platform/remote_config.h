@@ -77,6 +77,9 @@ class RemoteConfigService : public engine::System {
   // Active server value, else default, else a static empty value. Any thread.
   ConfigValue getValue(const std::string& key) const;
 
+  // The thread it answers on (a test may let it run without the frame waiting for it).
+  CallbackThread& callbacks() { return callbacks_; }
+
   void beginFrame() override;
 
  private:

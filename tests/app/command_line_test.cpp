@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_types.h"
 #include "app/script/script_words.h"
 
 namespace app {
@@ -50,6 +51,8 @@ TEST(CommandLine, BadFlagsNameTheFault) {
       {{"--colour"}, "unknown flag \"--colour\""},
       {{"play"}, "play needs at least one script file"},
       {{"stray"}, "unexpected argument \"stray\""},
+      {{"--platform", "network"}, "--platform needs KEY=VALUE, got \"network\""},
+      {{"--platform", "=offline"}, "--platform needs KEY=VALUE"},
   };
   for (const auto& c : cases) {
     CommandLine out;
@@ -59,10 +62,31 @@ TEST(CommandLine, BadFlagsNameTheFault) {
   }
 }
 
+TEST(CommandLine, PlatformSettingsAreCheckedAgainstTheKnownKeys) {
+  registerGameTypes();
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(parse({"--platform", "network=offline", "--platform", "remote.value.Msg=a=b",
+                     "--platform", "network=reachable"},
+                    c, error))
+      << error;
+  EXPECT_EQ(c.platformSettings, (std::map<std::string, std::string>{{"network", "reachable"},
+                                                                    {"remote.value.Msg", "a=b"}}));
+  EXPECT_TRUE(checkPlatformSettings(c, error)) << error;
+  for (const char* bad : {"network=down", "no.such=1"}) {
+    CommandLine wrong;
+    ASSERT_TRUE(parse({"--platform", bad}, wrong, error));
+    EXPECT_FALSE(checkPlatformSettings(wrong, error)) << bad;
+    EXPECT_EQ(error.rfind(std::string("--platform ") + bad + ": ", 0), 0u) << error;
+  }
+  EXPECT_NE(error.find("unknown platform setting \"no.such\"; known:"), std::string::npos);
+}
+
 TEST(PlayScriptSyntax, WordsAndQuotes) {
   std::vector<std::string> words;
   std::string error;
-  ASSERT_TRUE(script::splitWords(R"(expect text Canvas/Title "Hello \"cat\"" # comment)", words, error));
+  ASSERT_TRUE(
+      script::splitWords(R"(expect text Canvas/Title "Hello \"cat\"" # comment)", words, error));
   EXPECT_EQ(words, (std::vector<std::string>{"expect", "text", "Canvas/Title", "Hello \"cat\""}));
   EXPECT_FALSE(script::splitWords(R"(expect text X "open)", words, error));
   EXPECT_EQ(error, "unclosed quote");

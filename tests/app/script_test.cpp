@@ -15,6 +15,7 @@
 #include "engine/input/key_names.h"
 #include "engine/registry/registry.h"
 #include "engine/registry/type_builder.h"
+#include "platform/analytics.h"
 
 namespace app {
 namespace {
@@ -35,9 +36,22 @@ class TestMover : public engine::Component {
   }
 };
 
+// Sends an ad event as the ad managers do: a repeated parameter and a float among texts.
+class TestAdEvents : public engine::Component {
+ public:
+  void Send() {
+    engine().system<platform::AnalyticsService>().logEvent(
+        "AdPaid", {{"Placeholder", std::string("MainMenu")},
+                   {"LevelNo", int64_t{-1}},
+                   {"Revenue", 1.2345670461654663},
+                   {"LevelNo", int64_t{-1}}});
+  }
+};
+
 constexpr const char* kTouchScene = R"({
   "objects": [
     { "name": "Mover", "components": [ { "type": "TestMover" } ] },
+    { "name": "Ads", "components": [ { "type": "TestAdEvents" } ] },
     { "name": "Post", "components": [] },
     { "name": "Canvas", "layer": 5,
       "components": [ { "type": "Canvas", "referenceResolution": [1920, 1080] } ],
@@ -88,6 +102,8 @@ class ScriptTest : public ::testing::Test {
     registerGameTypes();
     auto& registry = engine::Registry::global();
     if (!registry.find("TestMover")) registry.component<TestMover>("TestMover");
+    if (!registry.find("TestAdEvents"))
+      registry.component<TestAdEvents>("TestAdEvents").op("Send", &TestAdEvents::Send);
   }
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -261,6 +277,43 @@ TEST_F(ScriptTest, PlatformSettingsAreKnownBeforeBootAndUnknownOnesListTheKnown)
       << output;
   EXPECT_FALSE(play("platform remote.latency -1\n", output));
   EXPECT_NE(output.find("takes a number from 0 to 600"), std::string::npos) << output;
+}
+
+TEST_F(ScriptTest, EventsMatchTheirParametersInAnyOrderEachAsOftenAsSent) {
+  std::string output;
+  EXPECT_TRUE(
+      play("boot\n"
+           "expect event-count AdPaid 0\n"
+           "call TestAdEvents.Send\n"
+           "expect event AdPaid\n"
+           "expect event AdPaid Revenue=1.234567 Placeholder=MainMenu LevelNo=-1\n"
+           "expect event AdPaid LevelNo=-1 LevelNo=-1\n"
+           "call TestAdEvents.Send\n"
+           "expect event-count AdPaid 2\n"
+           "clear-events\n"
+           "expect no-event AdPaid\n"
+           "expect event-count AdPaid 0\n",
+           output))
+      << output;
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"expect event AdPaid LevelNo=-1 LevelNo=-1 LevelNo=-1",
+       "no event \"AdPaid\" with those parameters; sent:\n    AdPaid Placeholder=MainMenu "
+       "LevelNo=-1 Revenue=1.2345670461654663 LevelNo=-1"},
+      {"expect event AdPaid Revenue=1.2346", "no event \"AdPaid\" with those parameters"},
+      {"expect event AdPaid Placeholder=Gameplay", "no event \"AdPaid\" with those parameters"},
+      {"expect event AdPaid Currency=USD", "no event \"AdPaid\" with those parameters"},
+      {"expect event-count AdPaid 2", "\"AdPaid\" was sent 1 times; sent:\n    AdPaid"},
+      {"expect no-event AdPaid", "event \"AdPaid\" was sent"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(play(std::string("boot\ncall TestAdEvents.Send\n") + c.line + "\n", output))
+        << c.line;
+    EXPECT_NE(output.find(c.says), std::string::npos) << c.line << "\n" << output;
+  }
 }
 
 TEST(ScriptWords, NumbersAreDecimalFiniteAndShort) {
