@@ -115,7 +115,8 @@ void Trovix::onCreated() {
 }
 
 void Trovix::onFirstFrame() {
-  if (Instance() == this) firebase().attach(*services_);
+  if (Instance() != this) return;  // a second Trovix starts nothing
+  firebase().attach(*services_);
   askForConsent();
 }
 
@@ -131,20 +132,24 @@ void Trovix::onDestroyed() {
   firebase().detach(*services_);
 }
 
-// The consent service answers on its own thread; each answer is applied on the main loop.
-void Trovix::askForConsent() {
+// The consent service answers on its own thread: each answer goes to `next` on the main loop.
+platform::ConsentService::Done Trovix::onMainLoop(
+    void (Trovix::*next)(std::optional<std::string>)) {
   auto post = engine().system<services::MainThreadQueue>().poster();
-  engine::Ref<Trovix> self(this);
+  return [post, self = engine::Ref<Trovix>(this), next](std::optional<platform::FormError> error) {
+    std::optional<std::string> message;
+    if (error) message = error->message;
+    post([self, next, message] {
+      if (Trovix* trovix = self.get()) (trovix->*next)(message);
+    });
+  };
+}
+
+void Trovix::askForConsent() {
   platform::ConsentRequestParameters request;
   request.tagForUnderAgeOfConsent = isChildDirected;
-  engine().system<platform::ConsentService>().update(
-      request, [post, self](std::optional<platform::FormError> error) {
-        std::optional<std::string> message;
-        if (error) message = error->message;
-        post([self, message] {
-          if (Trovix* trovix = self.get()) trovix->consentInfoUpdated(message);
-        });
-      });
+  engine().system<platform::ConsentService>().update(request,
+                                                     onMainLoop(&Trovix::consentInfoUpdated));
 }
 
 void Trovix::consentInfoUpdated(std::optional<std::string> error) {
@@ -153,16 +158,8 @@ void Trovix::consentInfoUpdated(std::optional<std::string> error) {
     StartFirebaseInitialization = true;
     return;
   }
-  auto post = engine().system<services::MainThreadQueue>().poster();
-  engine::Ref<Trovix> self(this);
   engine().system<platform::ConsentService>().loadAndShowConsentFormIfRequired(
-      [post, self](std::optional<platform::FormError> formError) {
-        std::optional<std::string> message;
-        if (formError) message = formError->message;
-        post([self, message] {
-          if (Trovix* trovix = self.get()) trovix->consentFormDone(message);
-        });
-      });
+      onMainLoop(&Trovix::consentFormDone));
 }
 
 void Trovix::consentFormDone(std::optional<std::string> error) {

@@ -21,6 +21,7 @@
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
+#include "platform/consent.h"
 #include "services/analytics_vocabulary.h"
 #include "services/firebase_manager.h"
 
@@ -231,6 +232,7 @@ class Trovix : public engine::Component {
  private:
   class ServicesView;
   services::FirebaseManager& firebase() const;
+  platform::ConsentService::Done onMainLoop(void (Trovix::*next)(std::optional<std::string>));
   void askForConsent();
   void consentInfoUpdated(std::optional<std::string> error);
   void consentFormDone(std::optional<std::string> error);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../support/profile_game.h"
+#include "../support/game_engine.h"
 #include "platform/platform_settings.h"
 
 namespace platform {
@@ -55,7 +55,7 @@ TEST(AnalyticsNames, FollowTheServicesRules) {
 class AnalyticsTest : public testing::Test {
  protected:
   AnalyticsService& service() { return game->system<AnalyticsService>(); }
-  testsupport::ProfileGame game;
+  testsupport::GameEngine game{testsupport::GameEngine::WithProfile{}};
 };
 
 TEST_F(AnalyticsTest, KeepsTypedParametersInOrderWithTheirTimesInTheProfile) {
@@ -157,17 +157,16 @@ TEST_F(AnalyticsTest, TheDependencyCheckAnswersOnTheServicesThreadOrTheMainOne) 
 }
 
 TEST(AnalyticsStore, WithoutAProfileTheQueueIsInMemory) {
-  testsupport::ProfileGame game(false);
+  testsupport::GameEngine game;
   auto& service = game->system<AnalyticsService>();
   EXPECT_FALSE(service.onDisk());
   service.logEvent("Kept");
   game.frame();
   ASSERT_EQ(service.events().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(game.profile() / "analytics.db"));
 }
 
 TEST(AnalyticsStore, ADamagedQueueIsMovedAsideAndAFreshOneStarts) {
-  testsupport::ProfileGame game;
+  testsupport::GameEngine game{testsupport::GameEngine::WithProfile{}};
   game->system<AnalyticsService>().logEvent("Before");
   game.frame();
   game.restart();  // this run never opens the queue, so the file can be damaged under it

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/profile_game.h"
+#include "../support/game_engine.h"
 
 namespace platform {
 namespace {
@@ -88,7 +88,7 @@ class RemoteConfigTest : public testing::Test {
   }
   std::string timer() { return service().getValue("SDK_adTimerInter").text; }
 
-  testsupport::ProfileGame game;
+  testsupport::GameEngine game{testsupport::GameEngine::WithProfile{}};
   bool lastActivated = false;
 };
 

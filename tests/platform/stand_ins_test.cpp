@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../support/profile_game.h"
+#include "../support/game_engine.h"
 #include "platform/callback_thread.h"
 #include "platform/consent.h"
 #include "platform/device.h"
@@ -69,7 +69,7 @@ TEST(ConsentService, AnswersAsItsSettingsSay) {
       {"ok", "ok", "false", false, false, false},
   };
   for (const auto& c : cases) {
-    testsupport::ProfileGame game(false);
+    testsupport::GameEngine game;
     game.set("consent.update", c.update);
     game.set("consent.form", c.form);
     game.set("consent.canRequestAds", c.canRequestAds);
@@ -93,7 +93,7 @@ TEST(ConsentService, AnswersAsItsSettingsSay) {
 }
 
 TEST(MessagingService, GivesEveryListenerTheTokenAndEachNewOne) {
-  testsupport::ProfileGame game(false);
+  testsupport::GameEngine game;
   auto& messaging = game->system<MessagingService>();
   std::vector<std::string> first, second;
   messaging.onTokenReceived([&](const std::string& t) { first.push_back(t); });
@@ -114,7 +114,7 @@ TEST(MessagingService, GivesEveryListenerTheTokenAndEachNewOne) {
 }
 
 TEST(Device, ReportsItsSettingsOpensOnlyWebAddressesAndQuits) {
-  testsupport::ProfileGame game(false);
+  testsupport::GameEngine game;
   auto& device = game->system<Device>();
   EXPECT_EQ(device.internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
   EXPECT_EQ(device.orientation(), ScreenOrientation::LandscapeLeft);

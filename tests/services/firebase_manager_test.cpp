@@ -8,7 +8,7 @@
 #include <climits>
 #include <thread>
 
-#include "../support/profile_game.h"
+#include "../support/game_engine.h"
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
 #include "platform/analytics.h"
@@ -69,7 +69,7 @@ class FirebaseManagerTest : public testing::Test {
     return out;
   }
 
-  testsupport::ProfileGame game;
+  testsupport::GameEngine game{testsupport::GameEngine::WithProfile{}};
   FakeAdLayer adLayer;
 };
 
@@ -402,7 +402,7 @@ TEST_F(FirebaseManagerTest, PaidImpressionsOfTheFirstSessionAlsoSendTheirD0Event
 }
 
 // One start-up and a few events; what the service kept, with the game time of each.
-std::vector<std::string> scenario(testsupport::ProfileGame& game, FakeAdLayer& adLayer,
+std::vector<std::string> scenario(testsupport::GameEngine& game, FakeAdLayer& adLayer,
                                   const char* threads, bool waitForServices) {
   game.set("analytics.threads", threads);
   game.set("remote.value.SDK_adTimerInter", "45");
@@ -433,7 +433,7 @@ std::vector<std::string> scenario(testsupport::ProfileGame& game, FakeAdLayer& a
 }
 
 TEST(FirebaseManagerThreads, WorkerAndMainThreadRunsGiveTheSameEvents) {
-  testsupport::ProfileGame worker, main;
+  testsupport::GameEngine worker, main;
   FakeAdLayer workerAds, mainAds;
   const auto onWorker = scenario(worker, workerAds, "worker", true);
   const auto onMain = scenario(main, mainAds, "main", true);
@@ -442,7 +442,7 @@ TEST(FirebaseManagerThreads, WorkerAndMainThreadRunsGiveTheSameEvents) {
   EXPECT_EQ(onWorker.back(), "adTimerInter=45");
   // With the services' threads running free alongside the frames, the answers still arrive
   // through the main loop and end in the same state (only the frame they land on may differ).
-  testsupport::ProfileGame freeRunning, reference;
+  testsupport::GameEngine freeRunning, reference;
   FakeAdLayer freeAds, referenceAds;
   EXPECT_EQ(scenario(freeRunning, freeAds, "worker", false),
             scenario(reference, referenceAds, "main", false));

@@ -5,13 +5,13 @@
 
 #include <thread>
 
-#include "../support/profile_game.h"
+#include "../support/game_engine.h"
 
 namespace services {
 namespace {
 
 TEST(MainThreadQueue, WorkFromManyThreadsRunsOnceEachOnTheMainLoopInPostingOrder) {
-  testsupport::ProfileGame game(false);
+  testsupport::GameEngine game;
   auto& queue = game->system<MainThreadQueue>();
   constexpr int kThreads = 8, kEach = 500;
   std::vector<std::vector<int>> seen(kThreads);  // touched on the main thread only
@@ -42,7 +42,7 @@ TEST(MainThreadQueue, WorkWaitsForTheFrameAndAPosterOutlivesTheGame) {
   std::optional<MainThreadQueue::Poster> kept;
   int ran = 0;
   {
-    testsupport::ProfileGame game(false);
+    testsupport::GameEngine game;
     auto& queue = game->system<MainThreadQueue>();
     queue.post([&] {
       ++ran;

@@ -2,6 +2,7 @@
 // A game engine (every game type registered) on a virtual clock, over a scenes folder the test
 // writes, or over an existing one. Keys of the file map are paths relative to the scenes folder
 // ("assets/x.json", "templates/T.json", "Scene.json"); a bare name is a scene ("MainMenu").
+// The store is in memory unless the engine is made WithProfile.
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/store/key_value_store.h"
+#include "platform/platform_settings.h"
 
 namespace testsupport {
 
@@ -40,6 +42,14 @@ class GameEngine {
   // Over an existing scenes folder, which is left untouched: GameEngine(OverFolder{}, folder).
   struct OverFolder {};
   GameEngine(OverFolder, const std::string& folder, uint64_t seed = 1) { start(folder, seed); }
+  // With a player's profile folder that outlives the engine: the store and the stand-ins' files
+  // live there, and restart() starts the next run on it, as the app's next launch does.
+  struct WithProfile {};
+  explicit GameEngine(WithProfile) : GameEngine() {
+    std::filesystem::create_directories(profile());
+    storePath_ = (profile() / "store.db").string();
+    restart();
+  }
   ~GameEngine() {
     engine_.reset();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
@@ -51,6 +61,19 @@ class GameEngine {
   engine::Engine* operator->() { return engine_.get(); }
   engine::KeyValueStore& store() { return engine_->store(); }
   engine::VirtualClock& clock() { return clock_; }
+  std::filesystem::path profile() const { return folder_ / "profile"; }
+
+  // A stand-in setting for this run and the ones after it.
+  void set(const std::string& key, const std::string& value) {
+    platformSettings_[key] = value;
+    engine_->system<platform::PlatformSettings>().set(key, value);
+  }
+  // Ends this run (every object's callbacks, the store flushed) and starts the next on the same
+  // profile, clock and stand-in settings.
+  void restart() {
+    engine_.reset();
+    launch();
+  }
 
   void frame() {
     clock_.advance(1.0 / 60.0);
@@ -86,14 +109,25 @@ class GameEngine {
   void start(const std::string& scenes, uint64_t seed) {
     app::registerGameTypes();
     engine::Log::instance().clear();
+    scenes_ = scenes;
+    seed_ = seed;
+    launch();
+  }
+  void launch() {
     engine::EngineOptions options;
-    options.scenesFolder = scenes;
+    options.scenesFolder = scenes_;
+    options.storePath = storePath_;
     options.clock = &clock_;
-    options.seed = seed;
+    options.seed = seed_;
     engine_ = std::make_unique<engine::Engine>(options);
+    for (const auto& [key, value] : platformSettings_)
+      engine_->system<platform::PlatformSettings>().set(key, value);
   }
 
   std::filesystem::path folder_;
+  std::string scenes_, storePath_;
+  uint64_t seed_ = 1;
+  std::map<std::string, std::string> platformSettings_;
   engine::VirtualClock clock_;
   std::unique_ptr<engine::Engine> engine_;
 };
