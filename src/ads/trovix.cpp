@@ -8,6 +8,7 @@
 #include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "platform/consent.h"
+#include "services/firebase_manager.h"
 #include "services/main_thread_queue.h"
 
 namespace ads {
@@ -133,7 +134,7 @@ void Trovix::onDestroyed() {
 }
 
 // The consent service answers on its own thread: each answer goes to `next` on the main loop.
-platform::ConsentService::Done Trovix::onMainLoop(
+std::function<void(std::optional<platform::FormError>)> Trovix::onMainLoop(
     void (Trovix::*next)(std::optional<std::string>)) {
   auto post = engine().system<services::MainThreadQueue>().poster();
   return [post, self = engine::Ref<Trovix>(this), next](std::optional<platform::FormError> error) {

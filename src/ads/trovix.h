@@ -21,12 +21,17 @@
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/object/ref.h"
-#include "platform/consent.h"
+#include "platform/remote_defaults.h"
 #include "services/analytics_vocabulary.h"
-#include "services/firebase_manager.h"
 
 namespace engine {
 class Registry;
+}
+namespace platform {
+struct FormError;
+}
+namespace services {
+class FirebaseManager;
 }
 
 namespace ads {
@@ -232,7 +237,8 @@ class Trovix : public engine::Component {
  private:
   class ServicesView;
   services::FirebaseManager& firebase() const;
-  platform::ConsentService::Done onMainLoop(void (Trovix::*next)(std::optional<std::string>));
+  std::function<void(std::optional<platform::FormError>)> onMainLoop(
+      void (Trovix::*next)(std::optional<std::string>));
   void askForConsent();
   void consentInfoUpdated(std::optional<std::string> error);
   void consentFormDone(std::optional<std::string> error);

@@ -19,29 +19,11 @@
 #include "engine/engine.h"
 #include "platform/callback_thread.h"
 #include "platform/local_database.h"
+#include "platform/remote_defaults.h"
 
 namespace platform {
 
 class PlatformSettings;
-
-// A default as the app registers it; integers go in as 32-bit values unless given as 64-bit.
-using RemoteValue = std::variant<bool, int32_t, int64_t, double, std::string>;
-
-// Defaults in the order they were added; adding a key again replaces its value in place.
-class RemoteDefaults {
- public:
-  void set(const std::string& key, RemoteValue value);
-  const RemoteValue* find(const std::string& key) const;
-  size_t size() const { return entries_.size(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
-
- private:
-  std::vector<std::pair<std::string, RemoteValue>> entries_;
-};
-
-// A value's text as the service keeps it: booleans "true"/"false", numbers in decimal.
-std::string remoteText(const RemoteValue& value);
 
 enum class ValueSource { Static, Default, Remote };
 
