@@ -1,9 +1,9 @@
 #include "services/firebase_manager.h"
 
-#include <climits>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/store/key_value_store.h"
 #include "services/main_thread_queue.h"
 
@@ -92,7 +92,7 @@ void FirebaseManager::updateSessionNumber() {
                      " is negative; counting sessions from 0");
     stored = 0;
   }
-  SDKsessionNumber = stored == INT_MAX ? stored : stored + 1;
+  SDKsessionNumber = engine::saturatingAdd(stored, 1, kSessionKey);
   store.SetInt(kSessionKey, SDKsessionNumber);
   engine::debugLog("User Session No is " + std::to_string(SDKsessionNumber));
 }
