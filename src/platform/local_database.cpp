@@ -6,26 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "engine/store/damaged_file.h"
 #include "engine/store/key_value_store.h"
 
 namespace platform {
 
 namespace {
-
-std::string utcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  ::gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return text;
-}
 
 bool exists(const std::string& path) {
   struct stat info;
@@ -44,15 +34,10 @@ LocalDatabase::LocalDatabase(std::string path, std::string schema, std::vector<s
       return;
     }
     close();
-    // A file we cannot read is the SDK's own cache, not the player's progress: start afresh.
-    std::string target = path_ + ".damaged-" + utcStamp();
-    for (int n = 1; exists(target); ++n)
-      target = path_ + ".damaged-" + utcStamp() + "-" + std::to_string(n);
-    if (exists(path_) && std::rename(path_.c_str(), target.c_str()) == 0) {
-      for (const char* side : {"-wal", "-journal"})
-        if (exists(path_ + side)) std::rename((path_ + side).c_str(), (target + side).c_str());
-      ::unlink((path_ + "-shm").c_str());
-      this->report(path_ + " cannot be used (" + problem + "); moved aside to " + target);
+    // A file we cannot read is the service's own cache, not the player's progress: start afresh.
+    std::string movedTo, failure;
+    if (exists(path_) && engine::moveDamagedFileAside(path_, &movedTo, &failure)) {
+      this->report(path_ + " cannot be used (" + problem + "); moved aside to " + movedTo);
       std::string again;
       if (open(schema, probes, again)) {
         onDisk_ = true;
@@ -74,7 +59,8 @@ LocalDatabase::~LocalDatabase() { close(); }
 bool LocalDatabase::open(const std::string& schema, const std::vector<std::string>& probes,
                          std::string& problem) {
   // Made by us first so it is never, even for a moment, readable by others.
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  const int fd =
+      ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
   if (fd < 0) {
     problem = std::strerror(errno);
     return false;

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/store/damaged_file.h"
 #include "engine/store/private_folder.h"
 
 namespace engine {
@@ -57,11 +57,6 @@ std::string systemError(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
-bool pathExists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 const char* fileKind(mode_t mode) {
   if (S_ISLNK(mode)) return "a symbolic link";
   if (S_ISDIR(mode)) return "a folder";
@@ -75,15 +70,6 @@ bool sameText(std::string_view a, std::string_view b) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
-}
-
-std::string utcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  ::gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return text;
 }
 
 // The side files SQLite keeps next to a store: something other than a file where one goes keeps
@@ -820,21 +806,7 @@ KeyValueStore::OpenResult KeyValueStore::openOrStartFresh(bool forLoad) {
 }
 
 bool KeyValueStore::moveDamagedFileAside(std::string* movedTo, std::string* failure) {
-  const std::string base = path_ + ".damaged-" + utcStamp();
-  std::string target = base;
-  for (int number = 1; pathExists(target); ++number) target = base + "-" + std::to_string(number);
-  if (std::rename(path_.c_str(), target.c_str()) != 0) {
-    *failure = systemError(errno);
-    return false;
-  }
-  // A leftover journal belongs to the damaged file; next to a fresh file SQLite would replay it.
-  for (const char* suffix : {"-wal", "-journal"}) {
-    const std::string side = path_ + suffix;
-    if (pathExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
-  }
-  ::unlink((path_ + "-shm").c_str());
-  *movedTo = target;
-  return true;
+  return engine::moveDamagedFileAside(path_, movedTo, failure);
 }
 
 void KeyValueStore::closeFile(bool leaveFileUntouched) {
