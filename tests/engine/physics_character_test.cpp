@@ -100,6 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_NEAR(y.feet().y, 0.2f, 0.05f);
                    EXPECT_TRUE(y.controller->isGrounded());
                  }},
+        // A slow walk reaches the rounded edge of the step only part way over it.
+        WalkCase{"ClimbsALowStepSlowly",
+                 [](Yard& y) { y.block("Step", Vec3(6.5f, 0.1f, 0), Vec3(10, 0.2f, 10)); },
+                 Vec3(0.8f, 0, 0),
+                 [](Yard& y) {
+                   EXPECT_NEAR(y.feet().x, 1.6f, 0.1f);
+                   EXPECT_NEAR(y.feet().y, 0.2f, 0.05f);
+                   EXPECT_TRUE(y.controller->isGrounded());
+                 }},
         WalkCase{"StopsAtAHighStep",
                  [](Yard& y) { y.block("Step", Vec3(6.5f, 0.3f, 0), Vec3(10, 0.6f, 10)); },
                  Vec3(2, 0, 0),

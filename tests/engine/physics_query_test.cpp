@@ -93,6 +93,54 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ZeroDirection", {0, 0, 0}, {0, 0, 0}, 100, kAll, true, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sphere of radius 0.25 swept along +Z unless the case says otherwise.
+struct SphereCase {
+  const char* name;
+  Vec3 origin;
+  float maxDistance;
+  int mask;
+  bool triggers;
+  const char* ignore;    // an object whose colliders are passed through
+  const char* expected;  // nullptr: no hit
+  float distance;        // how far the centre gets
+};
+
+class PhysicsSphereCast : public ::testing::TestWithParam<SphereCase> {};
+
+TEST_P(PhysicsSphereCast, StopsWhereTheSphereFirstTouches) {
+  const SphereCase& c = GetParam();
+  Row row;
+  RaycastHit hit;
+  const GameObject* ignore = c.ignore ? row.t->findByPath(c.ignore) : nullptr;
+  const bool found = row.physics().sphereCast(c.origin, 0.25f, Vec3(0, 0, 1), c.maxDistance, hit,
+                                              c.mask, c.triggers, ignore);
+  if (!c.expected) {
+    EXPECT_FALSE(found) << (found ? hit.gameObject->name : "");
+    return;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(hit.gameObject->name, c.expected);
+  EXPECT_NEAR(hit.distance, c.distance, 0.02f);  // box edges are rounded by Bullet's margin
+  // The point touched lies on the sphere where it stopped.
+  const Vec3 centre = c.origin + Vec3(0, 0, hit.distance);
+  EXPECT_NEAR(glm::length(hit.point - centre), 0.25f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsSphereCast,
+    ::testing::Values(
+        SphereCase{"Nearest", {0, 0, 0}, 100, kAll, false, nullptr, "Box", 2.25f},
+        // A ray this far aside misses the box; the sphere clips its edge.
+        SphereCase{"WiderThanARay", {0.6f, 0, 0}, 100, kAll, false, nullptr, "Box", 2.271f},
+        SphereCase{"TriggersWhenAsked", {0, 0, 0}, 100, kAll, true, nullptr, "Gate", 1.15f},
+        SphereCase{"MaskSkipsTheBox", {0, 0, 0}, 100, ~(1 << 1), false, nullptr, "Ball", 5.25f},
+        SphereCase{"IgnoredObject", {0, 0, 0}, 100, kAll, false, "Box", "Ball", 5.25f},
+        SphereCase{"StartsInsideTheBox", {0, 0, 3}, 100, kAll, false, nullptr, "Ball", 2.25f},
+        SphereCase{"TooShort", {0, 0, 0}, 2.2f, kAll, false, nullptr, nullptr, 0},
+        SphereCase{"ABody", {0, 0, 0}, 100, 1 << 4, false, nullptr, "Pill", 8.25f},
+        SphereCase{"Beside", {3, 0, 0}, 100, kAll, true, nullptr, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PhysicsQuery, RaycastAllListsEveryHitNearestFirst) {
   Row row;
   std::vector<std::string> names;

@@ -41,6 +41,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     if (result.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = result.m_hitFraction;
       normal = n;
+      point = result.m_hitPointLocal;  // world space for sweeps
     }
     return result.m_hitFraction;
   }
@@ -48,6 +49,18 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const ColliderEntry& self;
   btVector3 direction;
   btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};
+};
+
+struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
+  GroundRay(const WorldState& world, const ColliderEntry& capsule, const btVector3& from,
+            const btVector3& to)
+      : ClosestRayResultCallback(from, to), state(world), self(capsule) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return blocks(state, self, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  const WorldState& state;
+  const ColliderEntry& self;
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
@@ -76,7 +89,12 @@ struct Sweep {
   bool hit = false;
   float distance = 0;  // how far the capsule may go, the skin kept
   btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};  // where it touched
 };
+
+// How far past an edge's contact the ray looks for the top of a step.
+constexpr float kEdgeProbeInset = 0.02f;
+constexpr float kEdgeProbeReach = 0.05f;
 
 }  // namespace
 
@@ -124,7 +142,26 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     out.hit = true;
     out.distance = std::max(0.0f, callback.m_closestHitFraction * length - skin);
     out.normal = callback.normal;
+    out.point = callback.point;
     return out;
+  };
+  // A step's edge is rounded, so while the capsule is less than part way over it the contact
+  // reads as too steep to stand on. An edge met ahead while walking, no higher than a step, is a
+  // step when walkable ground lies just past the contact; a steep slope has none.
+  const float startFeet = start.y() - 0.5f * self.spec.height;
+  auto stepEdgeAhead = [&](const Sweep& hit, const btVector3& travel) {
+    if (hit.point.y() - startFeet > std::max(stepOffset, 0.0f)) return false;
+    btVector3 ahead = hit.point - position;
+    ahead -= kUp * ahead.dot(kUp);
+    if (ahead.dot(travel) <= 0) return false;
+    btVector3 inward = -(hit.normal - kUp * hit.normal.dot(kUp));
+    if (inward.length2() < 1e-8f) return false;
+    inward.normalize();
+    const btVector3 from = hit.point + inward * kEdgeProbeInset + kUp * kEdgeProbeReach;
+    const btVector3 to = from - kUp * (2 * kEdgeProbeReach);
+    GroundRay ray(state, self, from, to);
+    state.world->rayTest(from, to, ray);
+    return ray.hasHit() && ray.m_hitNormalWorld.normalized().dot(kUp) >= minGroundDot;
   };
 
   // Out of anything we were left inside (a body pushed into us, a collider appeared).
@@ -180,7 +217,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const btVector3 direction = drop / length;
     position += direction * down.distance;
     if (!down.hit) break;
-    if (down.normal.dot(kUp) >= minGroundDot) {
+    if (down.normal.dot(kUp) >= minGroundDot || (walking && stepEdgeAhead(down, horizontal))) {
       flags_ = flags_ | CollisionFlags::Below;
       break;
     }

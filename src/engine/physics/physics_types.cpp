@@ -1,9 +1,11 @@
-// Registers the physics components and the camera so scene data can use them.
+// Registers the physics components, the camera and its rig so scene data can use them.
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/registry/type_builder.h"
 #include "engine/view/camera.h"
+#include "engine/view/third_person_follow.h"
+#include "engine/view/virtual_camera.h"
 
 namespace engine {
 
@@ -80,6 +82,34 @@ void registerPhysicsTypes(Registry& registry) {
       .field("cullingMask", &Camera::cullingMask)
       .op("SetFieldOfView", &Camera::SetFieldOfView)
       .op("SetOrthographicSize", &Camera::SetOrthographicSize);
+
+  registry.enumeration<CameraBlendStyle>("CameraBlendStyle",
+                                         {{"Cut", CameraBlendStyle::Cut},
+                                          {"EaseInOut", CameraBlendStyle::EaseInOut},
+                                          {"Linear", CameraBlendStyle::Linear}});
+  registry.data<CameraBlend>("CameraBlend")
+      .field("style", &CameraBlend::style)
+      .field("time", &CameraBlend::time);
+  registry.component<VirtualCamera>("VirtualCamera")
+      .field("priority", &VirtualCamera::priority)
+      .field("fieldOfView", &VirtualCamera::fieldOfView)
+      .op("SetPriority", &VirtualCamera::SetPriority);
+  registry.component<CameraBrain>("CameraBrain")
+      .field("defaultBlend", &CameraBrain::defaultBlend)
+      .op("Cut", &CameraBrain::Cut);
+  registry.component<ThirdPersonFollow>("ThirdPersonFollow")
+      .field("target", &ThirdPersonFollow::target)
+      .field("ignore", &ThirdPersonFollow::ignore)
+      .field("distance", &ThirdPersonFollow::distance)
+      .field("yaw", &ThirdPersonFollow::yaw)
+      .field("pitch", &ThirdPersonFollow::pitch)
+      .field("minPitch", &ThirdPersonFollow::minPitch)
+      .field("maxPitch", &ThirdPersonFollow::maxPitch)
+      .field("collisionRadius", &ThirdPersonFollow::collisionRadius)
+      .field("collisionMask", &ThirdPersonFollow::collisionMask)
+      .field("minDistance", &ThirdPersonFollow::minDistance)
+      .field("recoverSpeed", &ThirdPersonFollow::recoverSpeed)
+      .op("SnapBehind", &ThirdPersonFollow::SnapBehind);
 }
 
 }  // namespace engine

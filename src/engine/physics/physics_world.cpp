@@ -153,6 +153,47 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::map<uint64_t, Collider*> found;
 };
 
+bool below(const Collider& collider, const GameObject* root) {
+  if (!root) return false;
+  for (const Transform* t = &collider.transform(); t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  SweepCollector(int mask, bool triggers, const GameObject* skipBelow,
+                 const std::map<uint64_t, Collider*>& atStart)
+      : layerMask(mask), includeTriggers(triggers), ignore(skipBelow), overlapping(atStart) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return queryable(proxy, includeTriggers) != nullptr;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                           bool normalInWorld) override {
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderEntry* entry = colliderOf(result.m_hitCollisionObject, child);
+    if (!entry || !inMask(entry->collider->layer(), layerMask)) return m_closestHitFraction;
+    if ((entry->trigger && !includeTriggers) || overlapping.count(entry->id) ||
+        below(*entry->collider, ignore))
+      return m_closestHitFraction;
+    if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    btVector3 n = normalInWorld ? result.m_hitNormalLocal
+                                : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                      result.m_hitNormalLocal;
+    if (!n.fuzzyZero()) n.normalize();
+    m_closestHitFraction = result.m_hitFraction;
+    found = entry;
+    normal = n;
+    point = result.m_hitPointLocal;  // world space for sweeps
+    return result.m_hitFraction;
+  }
+  int layerMask;
+  bool includeTriggers;
+  const GameObject* ignore;
+  const std::map<uint64_t, Collider*>& overlapping;
+  ColliderEntry* found = nullptr;
+  btVector3 normal{0, 0, 0}, point{0, 0, 0};
+};
+
 }  // namespace
 
 Entry* entryOf(const btCollisionObject* object) {
@@ -877,6 +918,38 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
       raycastAll(origin, direction, maxDistance, layerMask, includeTriggers);
   if (hits.empty()) return false;
   hit = hits.front();
+  return true;
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                              float maxDistance, RaycastHit& hit, int layerMask,
+                              bool includeTriggers, const GameObject* ignore) {
+  const float length = glm::length(direction);
+  if (!(length > 1e-9f) || !(maxDistance > 0) || !std::isfinite(length) || !(radius > 0))
+    return false;
+  syncTransforms();
+  btSphereShape sphere(radius);
+  // What the sphere starts inside is not met (as the common engines do).
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::toBt(origin)));
+  detail::OverlapCollector atStart(probe, kAllLayers, true);
+  state_->world->contactTest(&probe, atStart);
+
+  const float reach = std::min(maxDistance, 1e6f);
+  const Vec3 unit = direction / length;
+  const btTransform from(btQuaternion::getIdentity(), detail::toBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), detail::toBt(origin + unit * reach));
+  detail::SweepCollector sweep(layerMask, includeTriggers, ignore, atStart.found);
+  state_->world->convexSweepTest(&sphere, from, to, sweep);
+  if (!sweep.found) return false;
+  hit = RaycastHit{};
+  hit.collider = sweep.found->collider;
+  hit.gameObject = &hit.collider->gameObject();
+  hit.rigidbody = sweep.found->body ? sweep.found->body->rigidbody : nullptr;
+  hit.distance = sweep.m_closestHitFraction * reach;
+  hit.point = detail::fromBt(sweep.point);
+  hit.normal = detail::fromBt(sweep.normal);
   return true;
 }
 

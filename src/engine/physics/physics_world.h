@@ -69,6 +69,13 @@ class PhysicsWorld : public System {
                int layerMask = kDefaultRaycastLayers, bool includeTriggers = true) {
     return raycast(ray.origin, ray.direction, maxDistance, layerMask, hit, includeTriggers);
   }
+  // The first collider a sphere meets when swept from origin along direction within
+  // maxDistance; hit.distance is how far its centre gets, hit.point where it touches. Colliders
+  // the sphere already overlaps at the start are not met. Colliders on `ignore` or below it are
+  // passed through (a camera's own player, say).
+  bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                  RaycastHit& hit, int layerMask = kDefaultRaycastLayers,
+                  bool includeTriggers = true, const GameObject* ignore = nullptr);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction,
                                      float maxDistance = kInfinity,

@@ -4,9 +4,12 @@
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/key_shortcut.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/touch_button.h"
+#include "engine/ui/touch_pad.h"
 
 namespace engine {
 
@@ -105,6 +108,13 @@ void registerUiWidgets(Registry& registry) {
       .field("onValueChanged", &Toggle::onValueChanged)
       .op("SetIsOn", &Toggle::setIsOn);
   registry.component<KeyShortcut>("KeyShortcut").field("action", &KeyShortcut::action);
+  registry.component<TouchButton>("TouchButton").base<Button>();
+  registry.component<Joystick>("Joystick")
+      .base<Selectable>()
+      .field("range", &Joystick::range)
+      .field("deadZone", &Joystick::deadZone)
+      .field("handle", &Joystick::handle);
+  registry.component<TouchPad>("TouchPad").base<Selectable>();
 }
 
 void registerTweenTypes(Registry& registry) {

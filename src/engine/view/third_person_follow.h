@@ -1,0 +1,51 @@
+#pragma once
+// Moves its virtual camera around a target from behind: yaw and pitch orbit the target at a
+// wanted distance, and a sphere swept from the target toward the camera keeps it in front of
+// whatever solid stands in the way, so no wall comes between the camera and the target. Look
+// input (Look) turns it; SnapBehind puts it behind the target's facing (after a teleport).
+#include "engine/core/math.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/physics/physics_world.h"
+#include "engine/view/virtual_camera.h"
+
+namespace engine {
+
+class GameObject;
+
+class ThirdPersonFollow : public Component, public CameraMotion {
+ public:
+  Ref<GameObject> target;  // the point looked at
+  Ref<GameObject> ignore;  // colliders on it or below never block (the followed body)
+  float distance = 3.2f;   // wanted, from the target
+  float yaw = 0;           // degrees about +Y; 0 looks along +Z
+  float pitch = 25;        // degrees; above 0 looks down
+  float minPitch = -20;
+  float maxPitch = 70;
+  // The sphere kept clear of solids; wider than the near plane, so no wall is cut open.
+  float collisionRadius = 0.2f;
+  int collisionMask = physics::kDefaultRaycastLayers;
+  float minDistance = 0.1f;
+  float recoverSpeed = 4.0f;  // metres per second back out once nothing blocks
+
+  // Turns the orbit; pitch stays within its limits.
+  void Look(float yawDegrees, float pitchDegrees);
+  // On the next update: behind the target's facing, at the wanted distance as far as it is free.
+  void SnapBehind();
+  // The distance the camera stands at now (less than `distance` while something blocks).
+  float currentDistance() const { return current_; }
+
+  void updateCamera(float deltaTime) override;
+  void onFirstFrame() override { SnapBehind(); }
+
+ private:
+  float current_ = -1;  // below 0: not placed yet
+  bool snap_ = true;
+};
+
+// The yaw (degrees about +Y, 0 along +Z) a direction points at on the ground plane.
+float yawOf(const Vec3& direction);
+// A camera rotation from yaw and pitch (degrees; pitch above 0 looks down).
+Quat orbitRotation(float yawDegrees, float pitchDegrees);
+
+}  // namespace engine
