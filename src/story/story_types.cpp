@@ -5,7 +5,11 @@
 #include "engine/registry/type_builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/touch_button.h"
+#include "engine/ui/touch_pad.h"
+#include "engine/view/third_person_follow.h"
 #include "story/action_button_assign.h"
 #include "story/action_trigger.h"
 #include "story/delay_trigger_event.h"
@@ -17,6 +21,7 @@
 #include "story/mowl_fx.h"
 #include "story/object_switches.h"
 #include "story/objectives_counter.h"
+#include "story/player_controller.h"
 #include "story/trigger_event.h"
 #include "story/ui_manager.h"
 
@@ -226,6 +231,23 @@ void registerStoryTypes(engine::Registry& registry) {
       .op("_LoadScene", &LoadMowlController::_LoadScene);
 
   registerTriggerTypes(registry);
+
+  registry.component<PlayerController>("Mowl.PlayerController")
+      .field("walkSpeed", &PlayerController::walkSpeed)
+      .field("runSpeed", &PlayerController::runSpeed)
+      .field("jumpHeight", &PlayerController::jumpHeight)
+      .field("gravity", &PlayerController::gravity)
+      .field("acceleration", &PlayerController::acceleration)
+      .field("turnSpeed", &PlayerController::turnSpeed)
+      .field("lookSpeed", &PlayerController::lookSpeed)
+      .field("trackPadSensitivity", &PlayerController::trackPadSensitivity)
+      .field("followCamera", &PlayerController::followCamera)
+      .field("moveJoystick", &PlayerController::moveJoystick)
+      .field("lookJoystick", &PlayerController::lookJoystick)
+      .field("trackPad", &PlayerController::trackPad)
+      .field("runButton", &PlayerController::runButton)
+      .field("jumpButton", &PlayerController::jumpButton)
+      .op("SnapCamera", &PlayerController::SnapCamera);
 
   registry.component<MowlFx>("MowlFx")
       .field("speed", &MowlFx::speed)

@@ -193,6 +193,36 @@ TEST(ThirdPersonFollow, KeepsInFrontOfAWallAndBacksOutGentlyOnceItGoes) {
   EXPECT_NEAR(orbit.follow->currentDistance(), free, 0.03f);
 }
 
+TEST(ThirdPersonFollow, AWallTheTargetLeansOnStillBlocks) {
+  Orbit orbit;
+  orbit.follow->liftBelow = 0;  // no rising over the target here
+  // Closer behind the target than the sphere's radius: the sweep starts inside it.
+  orbit.wall(Vec3(0, 1.5f, -0.25f), Vec3(6, 3, 0.2f));
+  orbit.t.frame();
+  EXPECT_GT(orbit.camera().z, -0.15f);
+  EXPECT_FLOAT_EQ(orbit.follow->currentDistance(), orbit.follow->minDistance);
+}
+
+TEST(ThirdPersonFollow, RisesToLookOverTheTargetWhenPressedCloseAndComesBackDown) {
+  Orbit orbit;
+  orbit.t.frame();
+  ASSERT_EQ(orbit.follow->currentLift(), 0);
+  // A low wall half a metre behind: from higher up there is room over it.
+  GameObject* wall = orbit.wall(Vec3(0, 0.6f, -0.6f), Vec3(6, 1.2f, 0.2f));
+  orbit.t.frame(0.1);
+  EXPECT_NEAR(orbit.follow->currentLift(), orbit.follow->liftSpeed * 0.1f, 1e-3f);  // gradually
+  orbit.t.frames(60);
+  const float lift = orbit.follow->currentLift();
+  EXPECT_GT(lift, 0);
+  EXPECT_LE(orbit.follow->pitch + lift, orbit.follow->maxPitch);
+  EXPECT_GT(orbit.follow->currentDistance(), orbit.follow->liftBelow);
+  EXPECT_GT(orbit.camera().y, 1.2f);  // above the wall, not through it
+  EXPECT_FLOAT_EQ(orbit.follow->pitch, 30);  // the player's own pitch is kept
+  wall->setActive(false);
+  orbit.t.frames(60);
+  EXPECT_EQ(orbit.follow->currentLift(), 0);
+}
+
 TEST(ThirdPersonFollow, ItsOwnBodyAndWallsBesideTheWayDoNotBlock) {
   Orbit orbit;
   orbit.follow->ignore = nullptr;

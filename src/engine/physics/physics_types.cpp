@@ -109,6 +109,8 @@ void registerPhysicsTypes(Registry& registry) {
       .field("collisionMask", &ThirdPersonFollow::collisionMask)
       .field("minDistance", &ThirdPersonFollow::minDistance)
       .field("recoverSpeed", &ThirdPersonFollow::recoverSpeed)
+      .field("liftBelow", &ThirdPersonFollow::liftBelow)
+      .field("liftSpeed", &ThirdPersonFollow::liftSpeed)
       .op("SnapBehind", &ThirdPersonFollow::SnapBehind);
 }
 

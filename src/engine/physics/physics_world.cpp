@@ -154,10 +154,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 };
 
 bool below(const Collider& collider, const GameObject* root) {
-  if (!root) return false;
-  for (const Transform* t = &collider.transform(); t; t = t->parent())
-    if (&t->gameObject() == root) return true;
-  return false;
+  return root &&
+         (&collider.gameObject() == root || collider.transform().isChildOf(root->transform()));
 }
 
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {

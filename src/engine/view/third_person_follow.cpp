@@ -26,21 +26,56 @@ void ThirdPersonFollow::Look(float yawDegrees, float pitchDegrees) {
 
 void ThirdPersonFollow::SnapBehind() { snap_ = true; }
 
+float ThirdPersonFollow::room(const Vec3& pivot, const Vec3& back) {
+  float free = std::max(distance, 0.0f);
+  physics::PhysicsWorld& world = physics::world(engine());
+  physics::RaycastHit hit;
+  if (free > 0 &&
+      world.sphereCast(pivot, collisionRadius, back, free, hit, collisionMask, false, ignore.get()))
+    free = hit.distance;
+  // The sphere passes through what it already touches at the target (a wall the player leans
+  // on); the line of sight itself must still not cross it.
+  for (const physics::RaycastHit& along :
+       world.raycastAll(pivot, back, free, collisionMask, false)) {
+    if (const GameObject* own = ignore.get();
+        own &&
+        (along.gameObject == own || along.gameObject->transform().isChildOf(own->transform())))
+      continue;
+    free = std::max(along.distance - collisionRadius, 0.0f);
+    break;
+  }
+  return std::max(free, std::min(minDistance, distance));
+}
+
 void ThirdPersonFollow::updateCamera(float deltaTime) {
   GameObject* followed = target.get();
   if (!followed) return;
   if (snap_) yaw = yawOf(followed->transform().forward());
   pitch = std::clamp(pitch, minPitch, maxPitch);
-  const Quat rotation = orbitRotation(yaw, pitch);
-  const Vec3 back = rotation * Vec3(0, 0, -1);
   const Vec3 pivot = followed->transform().position();
+  auto backAt = [&](float degrees) { return orbitRotation(yaw, degrees) * Vec3(0, 0, -1); };
 
-  float free = std::max(distance, 0.0f);
-  physics::RaycastHit hit;
-  if (free > 0 && physics::world(engine()).sphereCast(pivot, collisionRadius, back, free, hit,
-                                                      collisionMask, false, ignore.get()))
-    free = hit.distance;
-  free = std::max(free, std::min(minDistance, distance));
+  // Squeezed against something behind, the camera rises to look over the target: the lowest of
+  // a few steps up to maxPitch that gives room enough, else the one with the most room.
+  float wantedLift = 0;
+  float free = room(pivot, backAt(pitch));
+  if (free < liftBelow) {
+    float best = free;
+    for (int i = 1; i <= kLiftSteps; ++i) {
+      const float step = (maxPitch - pitch) * static_cast<float>(i) / kLiftSteps;
+      const float more = room(pivot, backAt(pitch + step));
+      if (more > best + 0.05f) {
+        best = more;
+        wantedLift = step;
+      }
+      if (more >= liftBelow) break;
+    }
+  }
+  const float turn = liftSpeed * std::max(deltaTime, 0.0f);
+  lift_ = snap_ ? wantedLift : std::clamp(wantedLift, lift_ - turn, lift_ + turn);
+  const float shown = std::min(pitch + lift_, maxPitch);
+  if (lift_ != 0) free = room(pivot, backAt(shown));
+
   // In at once (never inside a wall), out gently when the way clears.
   if (snap_ || current_ < 0 || free <= current_)
     current_ = free;
@@ -48,8 +83,8 @@ void ThirdPersonFollow::updateCamera(float deltaTime) {
     current_ = std::min(free, current_ + recoverSpeed * std::max(deltaTime, 0.0f));
   snap_ = false;
 
-  transform().setPosition(pivot + back * current_);
-  transform().setRotation(rotation);
+  transform().setPosition(pivot + backAt(shown) * current_);
+  transform().setRotation(orbitRotation(yaw, shown));
 }
 
 }  // namespace engine

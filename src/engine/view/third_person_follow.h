@@ -1,8 +1,9 @@
 #pragma once
 // Moves its virtual camera around a target from behind: yaw and pitch orbit the target at a
 // wanted distance, and a sphere swept from the target toward the camera keeps it in front of
-// whatever solid stands in the way, so no wall comes between the camera and the target. Look
-// input (Look) turns it; SnapBehind puts it behind the target's facing (after a teleport).
+// whatever solid stands in the way, so no wall comes between the camera and the target; pressed
+// close, it rises to look over the target. Look input (Look) turns it; SnapBehind puts it
+// behind the target's facing (after a teleport).
 #include "engine/core/math.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
@@ -27,6 +28,9 @@ class ThirdPersonFollow : public Component, public CameraMotion {
   int collisionMask = physics::kDefaultRaycastLayers;
   float minDistance = 0.1f;
   float recoverSpeed = 4.0f;  // metres per second back out once nothing blocks
+  // Closer than this to the target, the camera rises (up to maxPitch) to look over it.
+  float liftBelow = 1.0f;
+  float liftSpeed = 120.0f;  // degrees per second
 
   // Turns the orbit; pitch stays within its limits.
   void Look(float yawDegrees, float pitchDegrees);
@@ -34,12 +38,19 @@ class ThirdPersonFollow : public Component, public CameraMotion {
   void SnapBehind();
   // The distance the camera stands at now (less than `distance` while something blocks).
   float currentDistance() const { return current_; }
+  // How far it has risen above `pitch` to look over the target.
+  float currentLift() const { return lift_; }
 
   void updateCamera(float deltaTime) override;
   void onFirstFrame() override { SnapBehind(); }
 
  private:
+  static constexpr int kLiftSteps = 4;
+  // How far back from the pivot the camera may stand along `back`.
+  float room(const Vec3& pivot, const Vec3& back);
+
   float current_ = -1;  // below 0: not placed yet
+  float lift_ = 0;
   bool snap_ = true;
 };
 
