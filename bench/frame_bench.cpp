@@ -1,5 +1,6 @@
-// Update cost of one game frame on the menus and the story levels (what the window front end
-// spends before drawing; it should stay well under 2 ms), and the particle simulation.
+// Update cost of one game frame on the menus and the story levels, idle and being played (what
+// the window front end spends before drawing; it should stay well under 2 ms), and the particle
+// simulation.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -23,30 +24,56 @@ std::string scenesFolder() {
 
 const char* const frameScenes[] = {"MainMenu", "LevelSelection", "HouseMode", "YardMode"};
 
-void BM_GameFrameUpdate(benchmark::State& state) {
-  const std::string scene = frameScenes[state.range(0)];
-  engine::VirtualClock clock;
+// Boots `scene` at 1280x720 and runs it past its start-up delays; false when it does not load.
+bool bootScene(benchmark::State& state, const std::string& scene, engine::VirtualClock& clock,
+               std::unique_ptr<app::Game>& game) {
   app::GameSettings settings;
   settings.scenesFolder = scenesFolder();
   settings.firstScene = scene;
-  app::Game game(settings, &clock);
-  engine::Engine& engine = game.engine();
-  engine.input().screenSize = {1280, 720};
-  if (!game.boot()) {
+  game = std::make_unique<app::Game>(settings, &clock);
+  game->engine().input().screenSize = {1280, 720};
+  if (!game->boot()) {
     state.SkipWithError(("scene " + scene + " does not load").c_str());
-    return;
+    return false;
   }
-  for (int i = 0; i < 120; ++i) {  // past the scenes' start-up delays
+  for (int i = 0; i < 120; ++i) {
     clock.advance(1.0 / 60);
-    engine.step();
+    game->engine().step();
   }
+  return true;
+}
+
+void BM_GameFrameUpdate(benchmark::State& state) {
+  const std::string scene = frameScenes[state.range(0)];
+  engine::VirtualClock clock;
+  std::unique_ptr<app::Game> game;
+  if (!bootScene(state, scene, clock, game)) return;
   for (auto _ : state) {
     clock.advance(1.0 / 60);
-    engine.step();
+    game->engine().step();
   }
   state.SetLabel(scene);
 }
 BENCHMARK(BM_GameFrameUpdate)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// A story level being played: forward held while the camera turns, so the cat walks in circles
+// and the controller, its capsule and the camera's wall casts all work every frame. The goal
+// for a story frame with the HUD and triggers too is 0.2 ms.
+void BM_StoryFramePlaying(benchmark::State& state) {
+  const std::string scene = frameScenes[state.range(0)];
+  engine::VirtualClock clock;
+  std::unique_ptr<app::Game> game;
+  if (!bootScene(state, scene, clock, game)) return;
+  engine::Input& input = game->engine().input();
+  input.keyEvent("W", true);
+  input.setStick(engine::Input::Stick::Look, {0.5f, 0.0f});
+  for (auto _ : state) {
+    clock.advance(1.0 / 60);
+    game->engine().step();
+  }
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_StoryFramePlaying)->DenseRange(2, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleSimulation(benchmark::State& state) {
   engine::VirtualClock clock;

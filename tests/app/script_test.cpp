@@ -176,6 +176,9 @@ TEST_F(ScriptTest, HeldKeysAndTheStickMoveWhatListensToThem) {
            "key up D\n"
            "expect moved Mover 1.9\n"
            "expect not-moved Mover 2.2\n"
+           "expect position Mover x above 1.9\n"
+           "expect position Mover x below 2.2\n"
+           "expect position Mover z below 0\n"
            "mark Mover\n"
            "key tap Right\n"
            "wait 1\n"
@@ -205,6 +208,8 @@ TEST_F(ScriptTest, FailedExpectationsSayWhatWasFound) {
       {"expect pref Coins 5", "\"Coins\" is absent"},
       {"expect moved Mover 1", "\"Mover\" has no mark: use `mark Mover` first"},
       {"expect far Mover Post 1", "\"Mover\" and \"Post\" are 0.00 m apart"},
+      {"expect position Mover y above 0", "\"Mover\" is at y = 0.00 m"},
+      {"expect position Mover x below -0.5", "\"Mover\" is at x = 0.00 m"},
       {"expect event Nope", "no event \"Nope\" with those parameters; sent: none"},
   };
   for (const Case& c : cases) {
@@ -239,6 +244,8 @@ TEST_F(ScriptTest, BadLinesAreRefusedBeforeAnythingRunsWithTheirUsage) {
       {"tap a b", "usage: tap PATH"},
       {"key down NoSuchKey", "unknown key \"NoSuchKey\"; known: Left"},
       {"stick move 2 0", "X is a number from -1 to 1"},
+      {"expect position Mover w above 1",
+       "usage: expect position PATH x|y|z above|below VALUE (got \"w\")"},
       {"tap \"Canvas/Open", "unclosed quote"},
       {"dance", "unknown command \"dance\"; commands:\n    boot [SCENE]"},
       {"expect colour Canvas",

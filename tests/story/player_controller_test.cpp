@@ -45,6 +45,7 @@ std::string yard(const std::string& extra = "") {
      {"type": "ThirdPersonFollow", "target": "Player/CamTarget", "ignore": "Player"}]},
   {"name": "Session", "components": [{"type": "Mowl.GameManager"}]},
   {"name": "Goal", "position": [6, 0, -3], "rotation": [0, 90, 0]},
+  {"name": "Start", "position": [-4, 0, 4], "rotation": [0, 180, 0]},
   {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
      {"name": "Controls", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
         "sizeDelta": [0, 0]}, {"type": "CanvasGroup"}],
@@ -264,7 +265,7 @@ TEST(PlayerController, StandsStillWhileTheCapsuleIsOffOrTheBodyGlides) {
   EXPECT_NEAR(glm::length(cat.feet() - Vec3(6, 0, -3)), 0.0f, 0.05f);
 }
 
-TEST(PlayerController, TheCameraIsBehindThePlayerAfterATeleport) {
+TEST(PlayerController, TheCameraIsBehindThePlayerAfterATeleportAndFollowsAGlide) {
   Cat cat;
   cat.follow().Look(150, 0);
   cat.game.frame();
@@ -277,6 +278,17 @@ TEST(PlayerController, TheCameraIsBehindThePlayerAfterATeleport) {
   const Vec3 camera = cat.game.object("MainCamera").transform().position();
   EXPECT_LT(camera.x, 6 - 2);
   EXPECT_NEAR(camera.z, -3, 0.05f);
+  // A glide carries the camera along behind: it looks at the player from its distance all the
+  // way, and lands where it was meant to.
+  session->LerpToTransform(&cat.game.object("Start"));
+  for (int i = 0; i < 40; ++i) {
+    cat.game.frame();
+    const engine::Transform& view = cat.game.object("MainCamera").transform();
+    const Vec3 target = cat.game.object("Player/CamTarget").transform().position();
+    EXPECT_NEAR(glm::length(target - view.position()), cat.follow().distance, 0.01f);
+    EXPECT_NEAR(glm::dot(view.forward(), glm::normalize(target - view.position())), 1, 1e-3f);
+  }
+  EXPECT_NEAR(glm::length(cat.feet() - Vec3(-4, 0, 4)), 0.0f, 0.05f);
 }
 
 // The shipped cat in the house: the animator shows what the body does.

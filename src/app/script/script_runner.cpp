@@ -855,6 +855,19 @@ const std::vector<Commands::Command>& Commands::all() {
             return false;
           });
     }
+    add("expect position",
+        {word("PATH"), choice({"x", "y", "z"}), choice({"above", "below"}),
+         number("VALUE", -1e6, 1e6)},
+        "the object's world x, y or z is above VALUE (or at most VALUE)",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          engine::GameObject* target = findObject(*r.host_.engine(), a[0], error);
+          if (!target) return false;
+          const engine::Vec3 at = target->transform().position();
+          const double value = a[1] == "x" ? at.x : a[1] == "y" ? at.y : at.z;
+          if ((value > a.number(3)) == (a[2] == "above")) return true;
+          error = quote(a[0]) + " is at " + a[1] + " = " + metres(value);
+          return false;
+        });
     return c;
   }();
   return commands;
