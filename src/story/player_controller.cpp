@@ -44,44 +44,46 @@ void PlayerController::SnapCamera() {
 }
 
 engine::Vec2 PlayerController::moveInput(engine::Input& input) const {
-  engine::Vec2 move(0.0f);
-  if (takesInput(moveJoystick.get())) {
-    const engine::Vec2 keys(
-        static_cast<float>(held(input, engine::action::kRight) -
-                           held(input, engine::action::kLeft)),
-        static_cast<float>(held(input, engine::action::kUp) - held(input, engine::action::kDown)));
-    move = (keys != engine::Vec2(0.0f) ? glm::normalize(keys) : keys) +
-           input.stick(engine::Input::Stick::Move);
-  }
+  if (!takesInput(moveJoystick.get())) return engine::Vec2(0.0f);
+  const engine::Vec2 keys(
+      static_cast<float>(held(input, engine::action::kRight) - held(input, engine::action::kLeft)),
+      static_cast<float>(held(input, engine::action::kUp) - held(input, engine::action::kDown)));
+  engine::Vec2 move = keys != engine::Vec2(0.0f) ? glm::normalize(keys) : keys;
+  move += input.stick(engine::Input::Stick::Move);
   if (auto* stick = moveJoystick.get()) move += stick->value();
   const float length = glm::length(move);
   return length > 1.0f ? move / length : move;
 }
 
 bool PlayerController::runInput(engine::Input& input) const {
-  if (auto* button = runButton.get(); button && button->isHeld()) return true;
-  return takesInput(runButton.get()) && held(input, engine::action::kRun);
+  if (!takesInput(runButton.get())) return false;
+  const auto* button = runButton.get();
+  return (button && button->isHeld()) || held(input, engine::action::kRun);
 }
 
 bool PlayerController::jumpInput(engine::Input& input) {
   bool pressed = false;
-  if (auto* button = jumpButton.get()) {
+  if (auto* button = jumpButton.get()) {  // taken even when ignored, so none is kept for later
     pressed = button->presses() != jumpPresses_;
     jumpPresses_ = button->presses();
   }
-  return pressed || (takesInput(jumpButton.get()) && input.keyPressed(engine::action::kJump));
+  return takesInput(jumpButton.get()) && (pressed || input.keyPressed(engine::action::kJump));
 }
 
 void PlayerController::look(engine::Input& input, float dt) {
   auto* follow = followCamera.get();
   if (!follow) return;
+  const bool padOn = trackPad && takesInput(trackPad.get());
+  const bool stickOn = lookJoystick && takesInput(lookJoystick.get());
   engine::Vec2 degrees(0.0f);
-  if (auto* pad = trackPad.get()) degrees += pad->takeDelta() * trackPadSensitivity;
+  if (auto* pad = trackPad.get()) {
+    const engine::Vec2 dragged = pad->takeDelta();
+    if (padOn) degrees += dragged * trackPadSensitivity;
+  }
   engine::Vec2 rate(0.0f);
-  if (auto* stick = lookJoystick.get()) rate += stick->value();
-  const bool lookShown = (!trackPad && !lookJoystick) || takesInput(trackPad.get()) ||
-                         (lookJoystick && takesInput(lookJoystick.get()));
-  if (lookShown) rate += input.stick(engine::Input::Stick::Look);
+  if (stickOn) rate += lookJoystick->value();
+  if (padOn || stickOn || (!trackPad && !lookJoystick))
+    rate += input.stick(engine::Input::Stick::Look);
   degrees += rate * lookSpeed * dt;
   // Up on the stick or the pad looks up: the camera drops behind the player.
   if (degrees != engine::Vec2(0.0f)) follow->Look(degrees.x, -degrees.y);

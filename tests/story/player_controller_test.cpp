@@ -235,7 +235,7 @@ TEST(PlayerController, JumpsToItsHeightOnceAndLands) {
   EXPECT_NEAR(cat.feet().y, 0.0f, kOnTheGround);
 }
 
-TEST(PlayerController, KeysWorkOnlyWhileTheirOnScreenControlTakesTouches) {
+TEST(PlayerController, InputWorksOnlyWhileItsOnScreenControlTakesTouches) {
   Cat cat;
   cat.game.object("HUD/Controls/Move").setActive(false);  // the HUD hid the move joystick
   cat.hold({"W"}, 0.5);
@@ -249,6 +249,18 @@ TEST(PlayerController, KeysWorkOnlyWhileTheirOnScreenControlTakesTouches) {
   group.blocksRaycasts = true;
   cat.game.play(0.5);
   EXPECT_GT(cat.feet().z, 0.5f);
+  cat.game->input().setStick(engine::Input::Stick::Move, {0, 0});
+  // A finger holding the joystick up when the controls fade out moves the cat no further.
+  using Type = engine::PointerEvent::Type;
+  cat.game->input().queue({Type::Down, {300, 780}, 0});
+  cat.game.frame();
+  cat.game->input().queue({Type::Drag, {300, 680}, 0});
+  cat.game.play(0.5);
+  const float held = cat.feet().z;
+  EXPECT_GT(held, 1.2f);
+  group.blocksRaycasts = false;
+  cat.game.play(0.5);
+  EXPECT_NEAR(cat.feet().z, held, 0.1f);  // no more than it takes to stop
 }
 
 TEST(PlayerController, StandsStillWhileTheCapsuleIsOffOrTheBodyGlides) {
