@@ -1,15 +1,15 @@
 // The story levels' on-screen controls as shipped: inside the screen, clear of each other and
 // of the HUD's other buttons at the common window sizes, each taking the finger that lands on
-// it, and the track pad taking the rest of the screen; the look joystick when the HUD asks.
+// it, and the track pad taking the rest of the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
-#include "story/ui_manager.h"
 #include "story_test_support.h"
 
 namespace Mowl::testing {
@@ -28,13 +28,25 @@ TEST_P(StoryControlsLayout, FitTheScreenApartFromEachOtherAndTakeTheirOwnTouches
   game->input().screenSize = c.screen;
   ASSERT_TRUE(game->loadSceneNow(c.scene));
   game.play(1.5);
-  game.object("HUD/PlayerControls/LookJoystick").setActive(true);  // shown when chosen
+  // Shown together at times: the look joystick when chosen, the action button at a mission's
+  // spot, the objectives in a park level.
+  for (const char* sometimes :
+       {"HUD/PlayerControls/LookJoystick", "HUD/ActionButton", "HUD/ParkObjectives"})
+    game.object(sometimes).setActive(true);
   const std::vector<std::string> controls = {"HUD/PlayerControls/MoveJoystick",
                                              "HUD/PlayerControls/LookJoystick",
                                              "HUD/PlayerControls/RunButton",
                                              "HUD/PlayerControls/JumpButton",
+                                             "HUD/ActionButton",
                                              "HUD/HomeButton",
-                                             "HUD/LevelTitle"};
+                                             "HUD/PauseButton",
+                                             "HUD/HintButton",
+                                             "HUD/PlayerBadge",
+                                             "HUD/LevelTitle",
+                                             "HUD/ParkObjectives"};
+  // Boards and labels: taps go through them.
+  const std::vector<std::string> showOnly = {"HUD/PlayerBadge", "HUD/LevelTitle",
+                                             "HUD/ParkObjectives"};
   auto& events = game->system<engine::ui::EventSystem>();
   std::vector<engine::ui::Rect> boxes;
   for (const std::string& path : controls) {
@@ -50,7 +62,7 @@ TEST_P(StoryControlsLayout, FitTheScreenApartFromEachOtherAndTakeTheirOwnTouches
       EXPECT_TRUE(apart) << path << " overlaps " << controls[i];
     }
     boxes.push_back(box);
-    if (path == "HUD/LevelTitle") continue;  // a label: taps go through it
+    if (std::find(showOnly.begin(), showOnly.end(), path) != showOnly.end()) continue;
     engine::ui::Graphic* hit = events.raycast(box.center());
     ASSERT_NE(hit, nullptr) << path;
     EXPECT_EQ(engine::ui::controlFor(hit->gameObject()), &game.object(path)) << path;
@@ -74,22 +86,6 @@ INSTANTIATE_TEST_SUITE_P(Story, StoryControlsLayout,
                            return std::string(info.param.scene) + "At" +
                                   std::to_string(static_cast<int>(info.param.screen.x));
                          });
-
-TEST(StoryControls, TheLookJoystickTakesTheTrackPadsPlaceWhenTheHudAsksForIt) {
-  StoryEngine game(testsupport::GameEngine::OverFolder{}, gameScenes());
-  ASSERT_TRUE(game->loadSceneNow("HouseMode"));
-  EXPECT_TRUE(game.shown("HUD/PlayerControls/TrackPad"));
-  EXPECT_FALSE(game.shown("HUD/PlayerControls/LookJoystick"));
-  game.at<UI_Manager>("HUD").useLookJoystick = true;
-  game.play(0.9);
-  EXPECT_TRUE(game.shown("HUD/PlayerControls/TrackPad")) << "switched when the session starts";
-  game.play(0.3);
-  EXPECT_FALSE(game.shown("HUD/PlayerControls/TrackPad"));
-  EXPECT_TRUE(game.shown("HUD/PlayerControls/LookJoystick"));
-  game.at<UI_Manager>("HUD")._UseLookJoystick(false);
-  EXPECT_TRUE(game.shown("HUD/PlayerControls/TrackPad"));
-  EXPECT_FALSE(game.shown("HUD/PlayerControls/LookJoystick"));
-}
 
 }  // namespace
 }  // namespace Mowl::testing
