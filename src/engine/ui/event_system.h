@@ -106,9 +106,6 @@ class EventSystem : public System {
 std::vector<Canvas*> canvasesInDrawOrder(Engine& engine);
 std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas);
 
-// The object a pointer down on `hit` presses: the first one from `hit` upwards with a pointer
-// handler; null when none has one.
-GameObject* pointerTargetFor(GameObject* hit);
 // The control a tap on `object` means: the first Selectable from it upwards, else the first
 // object with any pointer handler.
 GameObject* controlFor(GameObject& object);
