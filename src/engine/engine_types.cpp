@@ -8,6 +8,7 @@ namespace engine {
 void registerUiTypes(Registry& registry);
 void registerPhysicsTypes(Registry& registry);
 void registerAnimationTypes(Registry& registry);
+void registerIkTypes(Registry& registry);
 void registerGraphicsTypes(Registry& registry);
 void registerAudioTypes(Registry& registry);
 
@@ -22,6 +23,7 @@ void registerEngineTypes() {
   registerUiTypes(registry);
   registerPhysicsTypes(registry);
   registerAnimationTypes(registry);
+  registerIkTypes(registry);
   registerGraphicsTypes(registry);
   registerAudioTypes(registry);
 }

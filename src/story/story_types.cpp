@@ -1,6 +1,11 @@
 #include "story/story_types.h"
 
 #include "engine/animation/animator.h"
+#include "engine/animation/ik/full_body_ik.h"
+#include "engine/animation/ik/hand_poser.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/registry/type_builder.h"
 #include "engine/ui/canvas.h"
@@ -12,15 +17,23 @@
 #include "engine/view/third_person_follow.h"
 #include "story/action_button_assign.h"
 #include "story/action_trigger.h"
+#include "story/audio_manager.h"
+#include "story/background_music.h"
+#include "story/character_attributes.h"
+#include "story/character_manager.h"
 #include "story/delay_trigger_event.h"
 #include "story/game_manager.h"
+#include "story/ik_make_child.h"
 #include "story/instance_manager.h"
+#include "story/interaction_ik.h"
+#include "story/items_manager.h"
 #include "story/level1.h"
 #include "story/level_manager.h"
 #include "story/load_mowl_controller.h"
 #include "story/mowl_fx.h"
 #include "story/object_switches.h"
 #include "story/objectives_counter.h"
+#include "story/particles_fx_manager.h"
 #include "story/player_controller.h"
 #include "story/trigger_event.h"
 #include "story/ui_manager.h"
@@ -146,7 +159,83 @@ void registerStoryTypes(engine::Registry& registry) {
       .op("RewardedNADialogue", &GameManager::RewardedNADialogue);
 
   registry.component<InstanceManager>("Mowl.InstanceManager")
-      .op("SkipLevel", &InstanceManager::SkipLevel);
+      .field("gameplayMusic", &InstanceManager::gameplayMusic)
+      .op("GiveHint", &InstanceManager::GiveHint)
+      .op("BonusLevelTrigger", &InstanceManager::BonusLevelTrigger)
+      .op("ParkModeTrigger", &InstanceManager::ParkModeTrigger)
+      .op("LerpToTransform", &InstanceManager::LerpToTransform)
+      .op("ActivateCatItem", &InstanceManager::ActivateCatItem)
+      .op("DeactivateCatItems", &InstanceManager::DeactivateCatItems)
+      .op("ActivateGirlItem", &InstanceManager::ActivateGirlItem)
+      .op("DeactivateGirlItems", &InstanceManager::DeactivateGirlItems)
+      .op("GameplayMusicState", &InstanceManager::GameplayMusicState)
+      .op("BoolToInt", &InstanceManager::BoolToInt)
+      .op("SetAction", &InstanceManager::SetAction)
+      .op("ChangeCharacter", &InstanceManager::ChangeCharacter)
+      .op("SkipLevel", &InstanceManager::SkipLevel)
+      .op("JoystickandRun", &InstanceManager::JoystickandRun)
+      .op("ShowPFX", &InstanceManager::ShowPFX)
+      .op("TeleportPlayer", &InstanceManager::TeleportPlayer);
+
+  registry.component<ItemsManager>("ItemsManager")
+      .field("catItems", &ItemsManager::catItems)
+      .field("girlItems", &ItemsManager::girlItems)
+      .op("ActivateCatItem", &ItemsManager::ActivateCatItem)
+      .op("DeactivateCatItems", &ItemsManager::DeactivateCatItems)
+      .op("ActivateGirlItem", &ItemsManager::ActivateGirlItem)
+      .op("DeactivateGirlItems", &ItemsManager::DeactivateGirlItems);
+
+  registry.component<CharacterAttributes>("CharacterAttributes")
+      .field("key", &CharacterAttributes::key)
+      .field("name", &CharacterAttributes::name)
+      .field("icon", &CharacterAttributes::icon)
+      .field("animator", &CharacterAttributes::animator)
+      .field("avatar", &CharacterAttributes::avatar)
+      .field("camTargetOffset", &CharacterAttributes::camTargetOffset)
+      .field("charCntrCenter", &CharacterAttributes::charCntrCenter)
+      .field("charCntrRadius", &CharacterAttributes::charCntrRadius)
+      .field("charCntrHeight", &CharacterAttributes::charCntrHeight)
+      .field("runIcon", &CharacterAttributes::runIcon)
+      .field("jumpIcon", &CharacterAttributes::jumpIcon);
+
+  registry.component<CharacterManager>("Mowl.CharacterManager")
+      .field("playerParent", &CharacterManager::playerParent)
+      .field("camTarget", &CharacterManager::camTarget)
+      .field("CharacterAttributes", &CharacterManager::CharacterAttributes)
+      .op("ChangeCharacter", &CharacterManager::ChangeCharacter);
+
+  registry.component<AudioManager>("Mowl.AudioManager")
+      .op("Init", &AudioManager::Init)
+      .op("PlayClip", &AudioManager::PlayClip);
+
+  registry.component<ParticlesFX_Manager>("ParticlesFX_Manager")
+      .field("PFX", &ParticlesFX_Manager::PFX)
+      .op("ShowPFX", &ParticlesFX_Manager::ShowPFX)
+      .op("DisableAllPFX", &ParticlesFX_Manager::DisableAllPFX);
+
+  registry.component<BackgroundMusic>("BackgroundMusic");
+
+  registry.component<IK_MakeChild>("Mowl.IK_MakeChild")
+      .field("makeChild", &IK_MakeChild::makeChild)
+      .field("makeChildOfBone", &IK_MakeChild::makeChildOfBone)
+      .field("bone", &IK_MakeChild::bone)
+      .op("_MakeChild", &IK_MakeChild::_MakeChild);
+
+  registry.component<InteractionIK>("Mowl.InteractionIK")
+      .field("Manual", &InteractionIK::Manual)
+      .field("isPlayer", &InteractionIK::isPlayer)
+      .field("effectPosition", &InteractionIK::effectPosition)
+      .field("effectRotation", &InteractionIK::effectRotation)
+      .field("Body", &InteractionIK::Body)
+      .field("rightHand", &InteractionIK::rightHand)
+      .field("leftHand", &InteractionIK::leftHand)
+      .field("rightHandPoser", &InteractionIK::rightHandPoser)
+      .field("leftHandPoser", &InteractionIK::leftHandPoser)
+      .field("rightHandPoseTransform", &InteractionIK::rightHandPoseTransform)
+      .field("leftHandPoseTransform", &InteractionIK::leftHandPoseTransform)
+      .field("makeChild", &InteractionIK::makeChild)
+      .op("_SetIK", &InteractionIK::_SetIK)
+      .op("Reset", &InteractionIK::Reset);
 
   registry.component<UI_Manager>("Mowl.UI_Manager")
       .field("PlayerControls", &UI_Manager::PlayerControls)

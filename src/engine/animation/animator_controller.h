@@ -62,10 +62,11 @@ class AnimatorController : public Asset {
   std::vector<AnimatorLayer> layers;
 };
 
-// A character's skeleton description; carried with the controller, read by nothing headless.
+// A character's skeleton: `rig` is the path from the animated object to the top of the bone
+// tree, whose objects carry the standard humanoid bone names (animation/ik/human_bones.h).
 class Avatar : public Asset {
  public:
-  std::string rig;
+  std::string rig;  // empty: the bones are below the animated object itself
 };
 
 }  // namespace engine
