@@ -791,6 +791,17 @@ const std::vector<Commands::Command>& Commands::all() {
             return false;
           });
     }
+    add("expect tagged", {word("TAG"), number("COUNT", 0, 1e6)},
+        "how many active objects carry TAG in the loaded scenes (surviving ones included)",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          const auto tagged = r.host_.engine()->findAllWithTag(a[0]);
+          if (static_cast<double>(tagged.size()) == a.number(1)) return true;
+          error = std::to_string(tagged.size()) + " active objects are tagged " + quote(a[0]);
+          for (const auto* object : tagged)
+            error += "\n    " + object->path() +
+                     (object->scene() ? " in " + quote(object->scene()->name) : "");
+          return false;
+        });
     add("expect event", {word("NAME"), rest("PARAM=VALUE")},
         "an analytics event since boot or clear-events, with at least these parameters in any "
         "order (a parameter named twice must have been sent twice)",
