@@ -15,10 +15,12 @@
 #include "engine/ui/touch_button.h"
 #include "engine/ui/touch_pad.h"
 #include "engine/view/third_person_follow.h"
+#include "engine/view/virtual_camera.h"
 #include "story/action_button_assign.h"
 #include "story/action_trigger.h"
 #include "story/audio_manager.h"
 #include "story/background_music.h"
+#include "story/camera_manager.h"
 #include "story/character_attributes.h"
 #include "story/character_manager.h"
 #include "story/delay_trigger_event.h"
@@ -214,6 +216,8 @@ void registerStoryTypes(engine::Registry& registry) {
       .op("DisableAllPFX", &ParticlesFX_Manager::DisableAllPFX);
 
   registry.component<BackgroundMusic>("BackgroundMusic");
+
+  registry.component<CameraManager>("Mowl.CameraManager").field("brain", &CameraManager::brain);
 
   registry.component<IK_MakeChild>("Mowl.IK_MakeChild")
       .field("makeChild", &IK_MakeChild::makeChild)
