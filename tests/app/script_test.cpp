@@ -211,6 +211,9 @@ TEST_F(ScriptTest, FailedExpectationsSayWhatWasFound) {
       {"expect position Mover y above 0", "\"Mover\" is at y = 0.00 m"},
       {"expect position Mover x below -0.5", "\"Mover\" is at x = 0.00 m"},
       {"expect event Nope", "no event \"Nope\" with those parameters; sent: none"},
+      {"expect tagged BGM 1", "0 active objects are tagged \"BGM\""},
+      {"expect tagged Untagged 0",
+       "active objects are tagged \"Untagged\"\n    Mover in \"Touch\""},
   };
   for (const Case& c : cases) {
     std::string output;
