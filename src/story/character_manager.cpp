@@ -50,8 +50,15 @@ void CharacterManager::ChangeCharacter(int num) {
   takePlayerParts();
   for (Mowl::CharacterAttributes* character : CharacterAttributes)
     if (character) character->gameObject().setActive(false);
+  bool found = false;
   for (Mowl::CharacterAttributes* character : CharacterAttributes)
-    if (character && character->key == num) apply(*character);
+    if (character && character->key == num) {
+      apply(*character);
+      found = true;
+    }
+  if (!found)
+    engine::debugLog("Mowl.CharacterManager on \"" + gameObject().path() +
+                     "\": no character has key " + std::to_string(num) + "; every body is hidden");
 }
 
 void CharacterManager::apply(Mowl::CharacterAttributes& character) {

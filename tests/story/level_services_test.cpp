@@ -240,6 +240,7 @@ TEST_F(Services, AKeyNoCharacterHasHidesEveryBodyAndChangesNothingElse) {
   EXPECT_EQ(game.at<engine::Animator>("Player").controller->name, "CatMoves");
   EXPECT_EQ(game.at<engine::ui::Text>("HUD/Title").text, "Cat");
   EXPECT_FALSE(engine::Log::instance().contains("Character Using"));
+  EXPECT_TRUE(engine::Log::instance().contains("no character has key 7; every body is hidden"));
 }
 
 // ---- sounds
