@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "story/action_trigger.h"
 #include "story/character_manager.h"
 #include "story/game_manager.h"
 #include "story/items_manager.h"
@@ -66,7 +67,12 @@ void InstanceManager::GameplayMusicState(bool state) {
 
 void InstanceManager::SetAction(std::string str) {
   auto* session = GameManager::Instance();
-  if (session && session->player) session->player->Play(str);
+  engine::GameObject* player = session ? session->playerObject() : nullptr;
+  if (auto* actions = player ? player->getComponent<ActionTrigger>() : nullptr)
+    actions->SetAction(std::move(str));
+  else
+    engine::debugLog("Mowl.InstanceManager: the player has no ActionTrigger to play \"" + str +
+                     "\"");
 }
 
 void InstanceManager::ChangeCharacter(int key) {

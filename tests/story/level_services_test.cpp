@@ -16,6 +16,7 @@
 #include "story/instance_manager.h"
 #include "story/interaction_ik.h"
 #include "story/particles_fx_manager.h"
+#include "story/ui_manager.h"
 #include "story_test_support.h"
 
 namespace Mowl::testing {
@@ -24,7 +25,8 @@ namespace {
 const char* kAssets = R"({
   "CatMoves": {"type": "AnimatorController", "layers": [{"states": [{"name": "Prowl"}]}]},
   "GirlMoves": {"type": "AnimatorController",
-                "layers": [{"states": [{"name": "Stroll"}, {"name": "Wave", "length": 1}]}]},
+                "layers": [{"states": [{"name": "Stroll"}]},
+                           {"name": "Action", "states": [{"name": "Empty"}, {"name": "Wave", "length": 1}]}]},
   "GirlRig": {"type": "Avatar", "rig": "Girl"},
   "Meow": {"type": "AudioClip", "duration": 0.5},
   "Purr": {"type": "AudioClip", "duration": 0.5}
@@ -46,6 +48,7 @@ std::string arm(const std::string& side, float x) {
 std::string scene() {
   return R"({"objects": [
   {"name": "Player", "components": [{"type": "Animator", "controller": "CatMoves"},
+                                    {"type": "ActionTrigger"},
                                     {"type": "CharacterController", "radius": 0.28, "height": 0.76}],
    "children": [
      {"name": "CamTarget", "position": [0, 0.5, 0]},
@@ -145,7 +148,8 @@ TEST_F(Services, TheFacadeHandsEachCallToTheComponentThatDoesTheWork) {
   facade().ChangeCharacter(1);
   EXPECT_TRUE(shown("Player/Girl"));
   facade().SetAction("Wave");
-  EXPECT_EQ(game.at<engine::Animator>("Player").currentState(), "Wave");
+  game.frames(30);
+  EXPECT_EQ(game.at<engine::Animator>("Player").currentState(1), "Wave") << "on the action layer";
   facade().ShowPFX(1);
   EXPECT_TRUE(shown("Effects/Hearts"));
 }
@@ -212,7 +216,7 @@ TEST_F(Services, ChangingToTheCurrentCharacterAgainSwitchesItsBodyOffAndOnAndRea
   capsule.radius = 0.9f;
   object("Player/CamTarget").transform().localPosition = engine::Vec3(5.0f);
   auto& animator = game.at<engine::Animator>("Player");
-  animator.Play("Wave");
+  animator.Play("Wave", 1);
   // The girl's hands grip; switching her body off lets go of the pose it held.
   auto& ik = game.at<engine::FullBodyIK>("Player/Girl");
   engine::GameObject& hand = object("Player/Girl/Hips/Chest/RightUpperArm/RightLowerArm/RightHand");
@@ -227,7 +231,7 @@ TEST_F(Services, ChangingToTheCurrentCharacterAgainSwitchesItsBodyOffAndOnAndRea
   EXPECT_TRUE(object("Player/Girl").activeSelf());
   EXPECT_FLOAT_EQ(capsule.radius, 0.22f);
   EXPECT_EQ(object("Player/CamTarget").transform().localPosition, engine::Vec3(0, 1.3f, 0));
-  EXPECT_EQ(animator.currentState(), "Stroll") << "the animation set starts afresh";
+  EXPECT_EQ(animator.currentState(1), "Empty") << "the animation set starts afresh";
 }
 
 TEST_F(Services, AKeyNoCharacterHasHidesEveryBodyAndChangesNothingElse) {
@@ -411,6 +415,37 @@ TEST(GripSetUp, AnAutomaticGripHoldsFromTheFirstFrameAndTheAttacherIsMadeWhenMis
   EXPECT_EQ(game.object("Basket").transform().parent(), nullptr) << "told to attach to nothing";
   EXPECT_EQ(game.object("Basket").transform().localPosition, engine::Vec3(0.0f));
 }
+
+// ---- the shipped story scenes
+
+class StoryScene : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StoryScene, TheLevelMusicFallsSilentWhilePausedAndTheCatIsTheFirstCharacter) {
+  StoryEngine game(StoryEngine::OverFolder{}, gameScenes());
+  ASSERT_TRUE(game->loadSceneNow(GetParam()));
+  game.play(1.1);
+  auto& music = game.at<engine::AudioSource>("GameplayMusic");
+  EXPECT_TRUE(music.isPlaying());
+  UI_Manager::Instance()->PauseGame(true);
+  EXPECT_EQ(music.volume, 0.0f);
+  UI_Manager::Instance()->PauseGame(false);
+  EXPECT_EQ(music.volume, 1.0f);
+
+  EXPECT_TRUE(game.shown("Player/Model"));
+  EXPECT_FALSE(game.shown("Player/Girl"));
+  // The girl takes over the HUD's badge and the capsule, and gives both back to the cat.
+  auto& capsule = game.at<engine::physics::CharacterController>("Player");
+  InstanceManager::Instance()->ChangeCharacter(1);
+  EXPECT_TRUE(game.shown("Player/Girl"));
+  EXPECT_EQ(game.at<engine::ui::Text>("HUD/PlayerBadge/PlayerTitle").text, "Mia");
+  EXPECT_GT(capsule.height, 1.0f);
+  InstanceManager::Instance()->ChangeCharacter(0);
+  EXPECT_TRUE(game.shown("Player/Model"));
+  EXPECT_EQ(game.at<engine::ui::Text>("HUD/PlayerBadge/PlayerTitle").text, "Cat");
+  EXPECT_FLOAT_EQ(capsule.height, 0.76f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, StoryScene, ::testing::Values("HouseMode", "YardMode"));
 
 }  // namespace
 }  // namespace Mowl::testing
