@@ -18,11 +18,7 @@ void AudioManager::onFirstFrame() {
     engine().destroy(&gameObject());
     return;
   }
-  engine::Ref<AudioManager> self(this);
-  if (auto* session = GameManager::Instance())
-    session->InitBehaviour.addListener([self] {
-      if (self) self->Init();
-    });
+  onInitBehaviour(*this, &AudioManager::Init);
 }
 
 void AudioManager::Init() {

@@ -53,4 +53,15 @@ class GameManager : public engine::Component {
   bool duplicate_ = false;
 };
 
+// Subscribes `subscriber`'s `init` to InitBehaviour (before its first frame); a subscriber gone
+// by then is skipped.
+template <class T>
+void onInitBehaviour(T& subscriber, void (T::*init)()) {
+  engine::Ref<T> self(&subscriber);
+  if (GameManager* session = GameManager::Instance())
+    session->InitBehaviour.addListener([self, init] {
+      if (T* live = self.get()) (live->*init)();
+    });
+}
+
 }  // namespace Mowl

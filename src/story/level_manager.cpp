@@ -42,11 +42,7 @@ void LevelManager::onFirstFrame() {
   hideBigBanner();
   auto* hud = UI_Manager::Instance();
   if (hud && hud->loadingPanel) hud->loadingPanel->setActive(true);
-  engine::Ref<LevelManager> self(this);
-  if (auto* session = GameManager::Instance())
-    session->InitBehaviour.addListener([self] {
-      if (self) self->Init();
-    });
+  onInitBehaviour(*this, &LevelManager::Init);
 }
 
 void LevelManager::Init() {
