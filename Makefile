@@ -2,10 +2,12 @@
 BUILD          ?= build
 BUILD_ASAN     ?= build-asan
 BUILD_HEADLESS ?= build-headless
+BUILD_FUZZ     ?= build-fuzz
+FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 CMAKE_ARGS     ?=
 
-.PHONY: all bootstrap build run test test-asan test-headless bench format clean
+.PHONY: all bootstrap build run test test-asan test-headless fuzz bench format clean
 
 all: build
 
@@ -36,6 +38,15 @@ test-headless: bootstrap
 	@cmake --build $(BUILD_HEADLESS) -j $(JOBS)
 	@ctest --test-dir $(BUILD_HEADLESS) --output-on-failure -j $(JOBS)
 
+# The fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), each run
+# for FUZZ_SECONDS after replaying fuzz/regressions/; FUZZ_TARGETS picks some of them.
+fuzz: bootstrap
+	@cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPAWPRINT_FUZZ=ON \
+	  -DPAWPRINT_SANITIZE=ON -DPAWPRINT_BENCH=OFF $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target pawprint_fuzz_targets
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz $(BUILD_FUZZ) $(FUZZ_TARGETS)
+
 bench: build
 	@$(BUILD)/bench/pawprint_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -43,4 +54,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_HEADLESS)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_HEADLESS) $(BUILD_FUZZ)

@@ -118,7 +118,10 @@ Asset* AssetCatalog::find(const std::string& name) const {
 }
 
 Asset* AssetCatalog::add(std::unique_ptr<Asset> asset) {
-  if (!asset->type) asset->type = Registry::global().find(std::type_index(typeid(*asset)));
+  if (!asset->type) {
+    const Asset& made = *asset;
+    asset->type = Registry::global().find(std::type_index(typeid(made)));
+  }
   auto& slot = assets_[asset->name];
   slot = std::move(asset);
   return slot.get();

@@ -90,7 +90,7 @@ void UIController::blackFade(float duration, std::function<void()> then) {
     if (then) then();
   };
   if (blackFadePanel) {
-    blackFadePanel->color = engine::Color(0, 0, 0, 1);
+    blackFadePanel->color = engine::Color{0, 0, 0, 1};
     fade_ = engine::tween::fade(*blackFadePanel, 0.0f, duration).onComplete(done);
   } else {
     fade_ = engine::tween::value(engine(), 0.0f, 1.0f, duration, [](float) {}).onComplete(done);
