@@ -1,10 +1,27 @@
-// A level database file as `pawprint levels verify` reads it: read, and every level it accepts
-// checked and solved.
+// A level database file as `pawprint levels verify` reads it: read, every level it accepts
+// checked and solved, and every solution found played back move by move to a won board.
 #include <cstdint>
 
 #include "fuzz_support.h"
 #include "puzzle/level/level_checks.h"
 #include "puzzle/level/level_data.h"
+#include "puzzle/level/level_solver.h"
+
+namespace {
+
+void replay(const puzzle::Level& level, const puzzle::Solution& solution) {
+  puzzle::BoardModel board(level);
+  for (const auto& step : solution.steps) {
+    const auto done = board.slide(step.animal, step.direction);
+    if (!done || done->cells != step.cells || done->leaves != step.leaves)
+      fuzz::fail("level " + std::to_string(level.index) + ": a solution step cannot be played");
+    board.apply(*done);
+  }
+  if (!board.won())
+    fuzz::fail("level " + std::to_string(level.index) + ": a solution does not win");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::resetLog();
@@ -17,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (database.faults().empty()) fuzz::fail("a rejected level database names no fault");
     return 0;
   }
-  for (const auto& level : database.levels) puzzle::checkLevel(level);
+  for (const auto& level : database.levels) {
+    const puzzle::LevelReport report = puzzle::checkLevel(level);
+    if (report.sound() && report.solution) replay(level, *report.solution);
+  }
   return 0;
 }
