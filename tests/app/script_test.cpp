@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/window_like_host.h"
 #include "app/game_types.h"
 #include "app/play_script.h"
 #include "app/script/script_runner.h"
@@ -345,19 +346,6 @@ TEST(ScriptWords, NumbersAreDecimalFiniteAndShort) {
 
 namespace app {
 namespace {
-
-// A host without boot, as the window is: the same lines are refused where they make no sense.
-class WindowLikeHost : public script::ScriptHost {
- public:
-  std::string kind() const override { return "window script"; }
-  engine::Engine* engine() override { return nullptr; }
-  void frame() override {}
-  void pointer(engine::PointerEvent::Type, engine::Vec2) override {}
-  void key(const std::string&, bool) override {}
-  void stick(engine::Input::Stick, engine::Vec2) override {}
-  void shiftWallClock(double) override {}
-  engine::Vec2 screenSize() override { return {1280, 720}; }
-};
 
 TEST(WindowScriptLines, TheWindowRefusesBootAndRestartAndReadsTheRest) {
   WindowLikeHost host;
