@@ -43,7 +43,8 @@ test-headless: bootstrap
 fuzz: bootstrap
 	@cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPAWPRINT_FUZZ=ON \
-	  -DPAWPRINT_SANITIZE=ON -DPAWPRINT_BENCH=OFF $(CMAKE_ARGS) > /dev/null
+	  -DPAWPRINT_SANITIZE=ON -DPAWPRINT_BENCH=OFF -DPAWPRINT_DESKTOP=OFF \
+	  $(CMAKE_ARGS) > /dev/null
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target pawprint_fuzz_targets
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz $(BUILD_FUZZ) $(FUZZ_TARGETS)
 
