@@ -1,11 +1,15 @@
 #include "ads/ads_types.h"
 
+#include "ads/dialogs.h"
 #include "ads/trovix.h"
 #include "engine/registry/type_builder.h"
 
 namespace ads {
 
 // Registers this folder's component and data types with the engine.
-void registerAdsTypes(engine::Registry& registry) { registerTrovixTypes(registry); }
+void registerAdsTypes(engine::Registry& registry) {
+  registerTrovixTypes(registry);
+  registerDialogTypes(registry);
+}
 
 }  // namespace ads

@@ -5,9 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/registry/type_builder.h"
+#include "engine/scene/scene.h"
 #include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "platform/consent.h"
+#include "platform/device.h"
+#include "platform/secrets.h"
 #include "services/firebase_manager.h"
 #include "services/main_thread_queue.h"
 
@@ -81,9 +84,7 @@ class Trovix::ServicesView : public services::AdLayer {
     t_.AdmobRVideoID = "ca-app-pub-3940256099942544/5224354917";
     t_.AdmobRVInterID = "ca-app-pub-3940256099942544/5354046379";
   }
-  void moveLastAdShownTimeBack(int seconds) override {
-    t_.lastAdShownTime -= int64_t{seconds} * 1000;
-  }
+  void moveLastAdShownTimeBack(int seconds) override { t_.lastAdShownTime -= seconds; }
   void enabelRVInterAds() override { t_.enabelRVInterAds(); }
   void startOpenAds() override { t_.startOpenAdsSignal(); }
   bool isInternetAvailable() override { return t_.isInternetAvailable(); }
@@ -108,16 +109,46 @@ Trovix* Trovix::Instance() {
   return found;
 }
 
+// ---------------------------------------------------------------- start-up
+
 void Trovix::onCreated() {
   engine::Singleton<Trovix>::claim(*this);
   engine().dontDestroyOnLoad(&gameObject());
-  lastAdShownTime = engine().clock().utcMillis();
-  currentActiveSceneName = SplashSceneName;
+  lastAdShownTime = engine().clock().realSeconds();
+}
+
+void Trovix::onActive() {
+  if (!sceneListener_)
+    sceneListener_ = engine().addSceneLoadedListener(
+        [this](engine::Scene&, engine::LoadMode) { sceneLoaded(); });
+}
+
+void Trovix::onInactive() {
+  if (sceneListener_) engine().removeSceneLoadedListener(sceneListener_);
+  sceneListener_ = 0;
+}
+
+void Trovix::sceneLoaded() {
+  if (engine::Scene* active = engine().activeScene()) currentActiveSceneName = active->name;
 }
 
 void Trovix::onFirstFrame() {
   if (Instance() != this) return;  // a second Trovix starts nothing
+  log("Trovix Started.");
+  currentActiveSceneName = SplashSceneName;
+  engine().system<platform::Device>().setSleepTimeout(platform::SleepTimeout::NeverSleep);
+  lastAdShownTime = engine().clock().realSeconds();
+  isTestModeEnabled = engine().system<platform::Device>().developmentBuild();
+  if (isTestModeEnabled) log("Test mode is on: this is a development build.");
+  ApplovinSDKKey = engine().system<platform::Secrets>().get(platform::kApplovinSDKKey).value_or("");
+  if (ApplovinSDKKey.empty())
+    log("The MAX SDK key is not configured (PAWPRINT_APPLOVIN_SDK_KEY or secrets.json).");
+  if (MainMenuSceneName.empty())
+    engine::logError("Trovix on " + gameObject().path() +
+                     ": MainMenuSceneName is empty, so start-up cannot leave the start scene");
   firebase().attach(*services_);
+  // Whatever the services do, the start-up scene is left within the wait.
+  startUpWait_ = invoke(maxWaitToShowOpenAd, [this] { startUpTimedOut(); });
   askForConsent();
 }
 
@@ -125,6 +156,10 @@ void Trovix::onFrame() {
   if (StartFirebaseInitialization) {
     StartFirebaseInitialization = false;
     firebase().InitializeFirebase();
+  }
+  if (flg_openGoogleReviewDialog) {
+    flg_openGoogleReviewDialog = false;
+    toStoreReview();
   }
 }
 
@@ -156,7 +191,7 @@ void Trovix::askForConsent() {
 void Trovix::consentInfoUpdated(std::optional<std::string> error) {
   if (error) {
     log("Error in OnConsentInfoUpdated " + *error);
-    StartFirebaseInitialization = true;
+    consentSettled();
     return;
   }
   engine().system<platform::ConsentService>().loadAndShowConsentFormIfRequired(
@@ -164,21 +199,42 @@ void Trovix::consentInfoUpdated(std::optional<std::string> error) {
 }
 
 void Trovix::consentFormDone(std::optional<std::string> error) {
-  if (error) {
-    engine::logError(*error);
-    StartFirebaseInitialization = true;
-    return;
-  }
-  if (engine().system<platform::ConsentService>().canRequestAds())
-    StartFirebaseInitialization = true;
+  if (error) engine::logError(*error);
+  consentSettled();
+}
+
+// Every outcome starts the services: without permission to request ads the game still counts
+// its session, reads its remote values and leaves the start-up scene; the ad networks are told
+// that ads may not be requested.
+void Trovix::consentSettled() {
+  consentAllowsAds = engine().system<platform::ConsentService>().canRequestAds();
+  if (!consentAllowsAds) log("Consent does not allow ad requests; the services start without.");
+  StartFirebaseInitialization = true;
 }
 
 void Trovix::startOpenAdsSignal() {
-  if (leftSplash_) return;
-  leftSplash_ = true;
+  // Until the app-open managers take the signal, the start-up ends here.
+  leaveStartScene();
+}
+
+void Trovix::startUpTimedOut() {
+  startUpWait_ = {};
+  if (leftStartScene_ || currentActiveSceneName != SplashSceneName) return;
+  std::ostringstream line;
+  line << "Start-up not finished after " << maxWaitToShowOpenAd << "S; leaving the start scene.";
+  log(line.str());
+  leaveStartScene();
+}
+
+void Trovix::leaveStartScene() {
+  if (leftStartScene_ || currentActiveSceneName != SplashSceneName) return;
+  leftStartScene_ = true;
+  stopRoutine(startUpWait_);
   if (!MainMenuSceneName.empty())
     engine().loadSceneInBackground(MainMenuSceneName, engine::LoadMode::Single);
 }
+
+// ---------------------------------------------------------------- opening the layer
 
 void Trovix::initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
                         bool /*isDefaultBannerAdaptive*/) {
@@ -187,12 +243,40 @@ void Trovix::initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition b
   admobBannerPosition = AdmobBannerPosition;
   admobBannerSize = AdmobAdSize::Banner();
   if (runOnce) return;
+  if (EnableQualityControl) {
+    auto& qualityControl = engine().system<platform::QualityControl>();
+    qualityControl.create();
+    qualityControl.start();
+    log("QC Started");
+  }
   runOnce = true;
+  logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
+  if (EnableForceUpdate)
+    startCheckingForAnUpdate();
+  else
+    log("App Update is Disabled.");
   SDKInitCallSent = true;
   AdsSDKInitialized = true;
+  if (EnableBannerOnInit || bannerCalledBeforeInit) {
+    ShowBanner(Placeholder_Banner, admobBannerSize, admobBannerPosition, maxBannerPosition, false,
+               true);
+    bannerCalledBeforeInit = false;
+    log("Show Banner Called Before Init.");
+  }
+  // Whoever waits for the layer hears of it once, with or without a banner.
+  if (SDKInitSuccessCallback) {
+    Callback opened = std::move(SDKInitSuccessCallback);
+    SDKInitSuccessCallback = nullptr;
+    opened();
+  }
 }
 
 void Trovix::setSDKInitCallback(Callback _sdkInitCallBack) {
+  // A callback given once the layer is open would otherwise never run.
+  if (AdsSDKInitialized) {
+    if (_sdkInitCallBack) _sdkInitCallBack();
+    return;
+  }
   SDKInitSuccessCallback = std::move(_sdkInitCallBack);
 }
 
@@ -225,53 +309,62 @@ void Trovix::LogException(const std::exception* e, const std::optional<std::stri
   if (e) engine::debugLog(std::string("Exception: ") + e->what());
 }
 
-void Trovix::ShowBanner(const std::string& BannerAdPlaceholderName, AdmobAdSize, AdmobAdPosition,
-                        MaxBannerPosition, bool collapsableBanner, bool adaptiveBanner) {
+// ---------------------------------------------------------------- showing and hiding
+
+// A show call that needs the open layer before initTrovix ran is refused. It does not quit the
+// app: the caller carries on as with no ad ready.
+bool Trovix::refusedBeforeInit(bool open) {
+  if (!open) log(kNotInitialized);
+  return !open;
+}
+
+void Trovix::ShowBanner(const std::string& BannerAdPlaceholderName, AdmobAdSize AdmobAdsize,
+                        AdmobAdPosition AdmobAdPosition, MaxBannerPosition bannerPosition,
+                        bool collapsableBanner, bool adaptiveBanner) {
   Placeholder_Banner = BannerAdPlaceholderName;
   _collapseableBanner = collapsableBanner;
   _adaptiveBanner = adaptiveBanner;
+  if (!isInternetAvailable()) return;
+  toBanners(AdmobAdsize, AdmobAdPosition, bannerPosition, collapsableBanner);
 }
 
-void Trovix::showBigBanner(const std::string& BannerAdPlaceholderName, AdmobAdPosition,
-                           MaxAdViewPosition) {
+void Trovix::showBigBanner(const std::string& BannerAdPlaceholderName,
+                           AdmobAdPosition AdmobAdPosition, MaxAdViewPosition bannerPosition) {
   Placeholder_BigBanner = BannerAdPlaceholderName;
-  if (!AdsSDKInitialized) log(kNotInitialized);
+  if (refusedBeforeInit(AdsSDKInitialized)) return;
+  toBigBanners(AdmobAdPosition, bannerPosition);
 }
 
+// Hand-offs to the banner manager of `isBannerAdmob`.
 void Trovix::hideBanner() {}
 
 void Trovix::hideBigBanner() {}
 
-bool Trovix::ShowInterestitial(const std::string& placeHolderName, Callback) {
+bool Trovix::ShowInterestitial(const std::string& placeHolderName, Callback interAdClosed) {
   Placeholder_Inter = placeHolderName;
-  if (!AdsSDKInitialized) log(kNotInitialized);
-  return false;  // no interstitial is ever ready
+  if (!isInternetAvailable()) return false;
+  if (refusedBeforeInit(AdsSDKInitialized)) return false;
+  return toInterstitials(interAdClosed);
 }
 
-void Trovix::showRewardedVideoAds(const std::string& placeHolderName, Callback,
+void Trovix::showRewardedVideoAds(const std::string& placeHolderName, Callback rewardedAdCompleted,
                                   Callback rewardedFailedCallback) {
   Placeholder_RV = placeHolderName;
-  if (!SDKInitCallSent) {
-    log(kNotInitialized);
-    return;
-  }
-  // No rewarded video is ever ready: the caller hears "not available" at once.
-  if (rewardedFailedCallback) rewardedFailedCallback();
+  if (refusedBeforeInit(SDKInitCallSent)) return;
+  if (!isInternetAvailable()) return;
+  toRewardedVideo(rewardedAdCompleted, rewardedFailedCallback);
 }
 
 void Trovix::showRVInter(const std::string& placeHolderName, Callback rewardedAdCompleted,
                          Callback rewardedFailedCallback) {
   Placeholder_RVInter = placeHolderName;
-  if (!SDKInitCallSent) {
-    log(kNotInitialized);
-    return;
-  }
-  if (!isRVInterAdmob) {
+  if (refusedBeforeInit(SDKInitCallSent)) return;
+  if (!isInternetAvailable()) return;
+  if (isRVInterAdmob)
+    toRewardedInterstitial(rewardedAdCompleted, rewardedFailedCallback);
+  else
     showRewardedVideoAds(placeHolderName, std::move(rewardedAdCompleted),
                          std::move(rewardedFailedCallback));
-    return;
-  }
-  if (rewardedFailedCallback) rewardedFailedCallback();
 }
 
 bool Trovix::isRewardedVideoAvailable() { return false; }
@@ -280,22 +373,103 @@ bool Trovix::isInterestitialAvailable() { return false; }
 
 bool Trovix::isRewardedInterestitialAvailble() { return false; }
 
+double Trovix::secondsSinceLastAd() const {
+  return engine().clock().realSeconds() - lastAdShownTime;
+}
+
 bool Trovix::canShowInterBecauseOfTimeCheck() {
-  const double elapsed =
-      static_cast<double>(engine().clock().utcMillis() - lastAdShownTime) / 1000.0;
+  const double elapsed = secondsSinceLastAd();
   std::ostringstream line;
   line << "LastAdShow Time: " << elapsed << "/" << adTimerInter;
   log(line.str());
   return elapsed > static_cast<double>(adTimerInter);
 }
 
-bool Trovix::isInternetAvailable() { return true; }
+bool Trovix::isInternetAvailable() {
+  log("Checking Internet Connection.");
+  if (engine().system<platform::Device>().internetReachability() !=
+      platform::NetworkReachability::NotReachable) {
+    log("Network Aavailable.");
+    return true;
+  }
+  logEvent("NoInternetConnection");
+  log("There is No Network Connection.");
+  if (EnableNoInternetCheck) {
+    if (NoInternetDialog) NoInternetDialog->setActive(true);
+    return false;
+  }
+  log("No Internet Dialog is Disabled.");
+  return true;
+}
 
-void Trovix::pauseOpenAdsTemporarily() { pauseOpenAds = true; }
+// ---------------------------------------------------------------- hand-offs
 
-void Trovix::enableOpenAdsWhichWereTemporarilyPaused() {
+void Trovix::toBanners(AdmobAdSize, AdmobAdPosition, MaxBannerPosition, bool) {}
+
+void Trovix::toBigBanners(AdmobAdPosition, MaxAdViewPosition) {}
+
+// As the interstitial manager does with nothing loaded: the pacing check, then no ad.
+bool Trovix::toInterstitials(const Callback&) {
+  if (!canShowInterBecauseOfTimeCheck()) {
+    log("Cannot Show Ads because of time.");
+    return false;
+  }
+  log("Inter Ad Failed to Show.");
+  return false;
+}
+
+// No rewarded video is ready: the caller hears so at once.
+void Trovix::toRewardedVideo(const Callback&, const Callback& rewardedFailedCallback) {
+  if (rewardedFailedCallback) rewardedFailedCallback();
+}
+
+void Trovix::toRewardedInterstitial(const Callback&, const Callback& rewardedFailedCallback) {
+  if (rewardedFailedCallback) rewardedFailedCallback();
+}
+
+void Trovix::toOpenAdsOnReturn() {}
+
+void Trovix::toStoreReview() {}
+
+// ---------------------------------------------------------------- app-open control and focus
+
+// A release still pending from an earlier ad would end this pause while the new ad is up: it is
+// dropped, and the pause holds until the next release.
+void Trovix::pauseOpenAdsTemporarily() {
+  pauseOpenAds = true;
   stopRoutine(openAdsRelease_);
-  openAdsRelease_ = invoke(15.0, [this] { pauseOpenAds = false; });
+  log("Open Ads Paused Temporarily.");
+}
+
+// Each call restarts the 15 s (game time) before the pause ends.
+void Trovix::enableOpenAdsWhichWereTemporarilyPaused() {
+  log("Open Ads will be enabled again in 15 seconds.");
+  stopRoutine(openAdsRelease_);
+  openAdsRelease_ = invoke(15.0, [this] {
+    pauseOpenAds = false;
+    openAdsRelease_ = {};
+    log("Open Ads are enabled again.");
+  });
+}
+
+void Trovix::onFocus(bool hasFocus) {
+  if (isBannerClicked) {
+    isBannerClicked = false;
+    enableOpenAdsWhichWereTemporarilyPaused();
+  }
+  if (!hasFocus) {
+    log("App lost focus.");
+    return;
+  }
+  log("App gained focus.");
+  if (pauseOpenAds) {
+    log("Cannot Show Open Ads because they are Temporarily Disabled.");
+    return;
+  }
+  if (AdsSDKInitialized) {
+    log("Checking for an Open Ad on return.");
+    toOpenAdsOnReturn();
+  }
 }
 
 int64_t Trovix::getRemoteLong(const std::string& key, int64_t DefaultValue) {
@@ -357,7 +531,6 @@ void registerTrovixTypes(engine::Registry& registry) {
       .field("AdmobInterID", &Trovix::AdmobInterID)
       .field("AdmobRVideoID", &Trovix::AdmobRVideoID)
       .field("AdmobRVInterID", &Trovix::AdmobRVInterID)
-      .field("ApplovinSDKKey", &Trovix::ApplovinSDKKey)
       .field("ApplovinOpenAdID", &Trovix::ApplovinOpenAdID)
       .field("ApplovinBannerUnitID", &Trovix::ApplovinBannerUnitID)
       .field("ApplovinBigBannerUnitID", &Trovix::ApplovinBigBannerUnitID)

@@ -3,11 +3,12 @@
 // start-up scene whose facade the menus and levels call for banners, interstitials, rewarded
 // videos, analytics events and the review prompt.
 //
-// No ad network stands behind it yet, so no ad is ever shown and no reward is ever granted: show
-// calls record their placement and refuse, rewarded calls report "not available" through their
-// failure callback, availability queries answer false. Analytics events and remote values go
-// through to the analytics and remote-configuration manager (services::FirebaseManager), which
-// the consent step starts.
+// It runs the start-up: consent, then (from the frame after) the analytics and remote-
+// configuration manager (services::FirebaseManager), whose start signal leaves the start-up
+// scene. The main menu opens the layer with initTrovix; show calls before that are refused.
+// The per-format ad managers sit on or under the Trovix object; until they exist the facade's
+// hand-off to each (the private `to...` operations) finds no ready ad, so no ad is ever shown and
+// no reward is ever granted.
 //
 // Game code never calls a Trovix directly; it goes through withTrovix(), which skips the call
 // when no Trovix object is loaded, so every scene also runs on its own.
@@ -114,7 +115,7 @@ class Trovix : public engine::Component {
   std::string AdmobInterID;
   std::string AdmobRVideoID;
   std::string AdmobRVInterID;
-  std::string ApplovinSDKKey;  // a secret: set in scene data, never logged
+  std::string ApplovinSDKKey;  // a secret: from platform::Secrets, never from scene data or logs
   std::string ApplovinOpenAdID;
   std::string ApplovinBannerUnitID;
   std::string ApplovinBigBannerUnitID;
@@ -129,7 +130,9 @@ class Trovix : public engine::Component {
   bool AdShowingAtTheMoment = false;
   bool EnableQualityControl = false;
   std::string currentActiveSceneName;
-  int64_t lastAdShownTime = 0;  // UTC milliseconds: the full-screen ad clock
+  // The full-screen ad clock, in seconds of the monotonic clock (Clock::realSeconds), so a wall
+  // clock set back neither blocks nor frees interstitials.
+  double lastAdShownTime = 0;
   int adTimerInter = 0;
   bool enableFirebaseLogs = true;
   bool AdsSDKInitialized = false;
@@ -146,7 +149,10 @@ class Trovix : public engine::Component {
   bool isOpenAdsAdmob = false;
   bool ShowMultipleOpenAds = false;
   float maxWaitToShowOpenAd = 10;
-  bool isTestModeEnabled = true;
+  // Test ad units and the mediation debugger: on from the reset only in a development build
+  // (platform setting "app.development"), so a failed analytics service never shows a player
+  // test ads; remote "SDKTestMode" decides once remote values arrive.
+  bool isTestModeEnabled = false;
   bool OpenAdCheck_BannerBeingShown = false;
   bool OpenAdCheck_BigBannerBeingShown = false;
   bool EnableForceUpdate = false;
@@ -159,6 +165,9 @@ class Trovix : public engine::Component {
   bool pauseOpenAds = false;
   engine::GameObject* RVInterObj = nullptr;
 
+  // What the consent service said of ad requests when consent was settled; the ad networks are
+  // told this.
+  bool consentAllowsAds = false;
   // The standard-banner placement the last initTrovix stored.
   AdmobAdPosition admobBannerPosition = AdmobAdPosition::Top;
   MaxBannerPosition maxBannerPosition = MaxBannerPosition::TopCenter;
@@ -203,6 +212,12 @@ class Trovix : public engine::Component {
   void pauseOpenAdsTemporarily();
   void enableOpenAdsWhichWereTemporarilyPaused();
   bool isOpenAdsPaused() const { return pauseOpenAds; }
+  // Seconds since `lastAdShownTime`.
+  double secondsSinceLastAd() const;
+
+  // Start-up: loads MainMenuSceneName in the background, once per run, while the start-up scene
+  // is the active one; later calls do nothing. The app-open path calls it when its wait ends.
+  void leaveStartScene();
 
   // Remote configuration pass-throughs.
   int64_t getRemoteLong(const std::string& key, int64_t DefaultValue);
@@ -230,8 +245,11 @@ class Trovix : public engine::Component {
   Trovix();
   ~Trovix() override;
   void onCreated() override;
+  void onActive() override;
   void onFirstFrame() override;
   void onFrame() override;
+  void onInactive() override;
+  void onFocus(bool hasFocus) override;
   void onDestroyed() override;
 
  private:
@@ -242,12 +260,30 @@ class Trovix : public engine::Component {
   void askForConsent();
   void consentInfoUpdated(std::optional<std::string> error);
   void consentFormDone(std::optional<std::string> error);
-  // Remote configuration's start signal, while no app-open ad manager takes it: the start-up
-  // scene hands over to the main menu.
+  void consentSettled();
+  // Remote configuration's start signal.
   void startOpenAdsSignal();
+  // Ends the start-up wait when no start signal came in time (a service that never answers).
+  void startUpTimedOut();
+  bool refusedBeforeInit(bool open);
+  void sceneLoaded();
+
+  // Hand-offs to the per-format managers. None exists yet: each finds no ready ad.
+  void toBanners(AdmobAdSize size, AdmobAdPosition admobPosition, MaxBannerPosition maxPosition,
+                 bool collapsible);
+  void toBigBanners(AdmobAdPosition admobPosition, MaxAdViewPosition maxPosition);
+  bool toInterstitials(const Callback& interAdClosed);
+  void toRewardedVideo(const Callback& rewardedAdCompleted, const Callback& rewardedFailedCallback);
+  void toRewardedInterstitial(const Callback& rewardedAdCompleted,
+                              const Callback& rewardedFailedCallback);
+  void toOpenAdsOnReturn();
+  void toStoreReview();
+
   std::unique_ptr<ServicesView> services_;
   bool EnableInAppReview_ = true;  // the review prompt's remote switch, until its manager exists
-  bool leftSplash_ = false;
+  bool leftStartScene_ = false;
+  int sceneListener_ = 0;
+  engine::RoutineHandle startUpWait_;
   engine::RoutineHandle openAdsRelease_;
 };
 

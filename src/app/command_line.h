@@ -12,8 +12,8 @@ struct CommandLine {
   std::string command = "game";  // game | play | validate | levels
   std::string scenesFolder;
   std::string profile = "default";
-  std::string dataFolder;  // overrides the profile folder
-  std::string firstScene = "MainMenu";
+  std::string dataFolder;             // overrides the profile folder
+  std::string firstScene = "Splash";  // the start-up scene, with the ad layer
   uint64_t seed = 1;
   bool seedGiven = false;
   std::optional<int> utcOffsetMinutes;  // the local time zone, so dates can be pinned

@@ -14,8 +14,8 @@ namespace app {
 
 struct GameSettings {
   std::string scenesFolder = "scenes";
-  std::string dataFolder;  // the profile's folder; empty: an in-memory store
-  std::string firstScene = "MainMenu";
+  std::string dataFolder;             // the profile's folder; empty: an in-memory store
+  std::string firstScene = "Splash";  // the start-up scene, with the ad layer
   uint64_t seed = 1;
   std::optional<int> localOffsetMinutes;  // unset: the machine's own time zone
   // Stand-in behaviours (ad fill, consent...) known before any scene loads.

@@ -14,8 +14,8 @@ namespace app {
 
 struct RunnerSettings {
   std::string scenesFolder = "scenes";
-  std::string firstScene = "MainMenu";
-  std::string dataFolder;  // empty: a fresh temporary profile per script
+  std::string firstScene = "Splash";  // the start-up scene, with the ad layer
+  std::string dataFolder;             // empty: a fresh temporary profile per script
   uint64_t seed = 1;
   int utcOffsetMinutes = 0;  // scripts run in UTC unless told otherwise
   bool verbose = false;

@@ -20,6 +20,8 @@ ScreenOrientation Device::orientation() const {
   return ScreenOrientation::LandscapeLeft;
 }
 
+bool Device::developmentBuild() const { return settings_.getBool("app.development"); }
+
 bool Device::openURL(const std::string& url) {
   const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
   const bool plain = url.find_first_of(" \t\r\n\"'<>\\") == std::string::npos;

@@ -3,7 +3,8 @@
 // screen orientation, keeping the screen awake, opening a web address and quitting the app.
 //
 // Settings: "network reachable|offline", "device.orientation
-// landscape-left|landscape-right|portrait".
+// landscape-left|landscape-right|portrait", "app.development false|true" (a development build,
+// which may use the ad networks' test mode).
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class Device : public engine::System {
 
   NetworkReachability internetReachability() const;
   ScreenOrientation orientation() const;
+  bool developmentBuild() const;
   void setSleepTimeout(SleepTimeout timeout) { sleepTimeout_ = timeout; }
   SleepTimeout sleepTimeout() const { return sleepTimeout_; }
   // Hands a web address (http or https) to the browser or the store; anything else is refused

@@ -27,6 +27,9 @@ void registerPlatformTypes(engine::Registry&) {
   S::declareFamily("remote.value.",
                    "the server's value for the remote key KEY (absent: the server has none)");
   S::declareKey("network", "reachable", "the device's network", {"reachable", "offline"});
+  S::declareKey("app.development", "false",
+                "a development build: the ad networks' test mode until remote values arrive",
+                {"false", "true"});
   S::declareKey("device.orientation", "landscape-left", "the screen orientation",
                 {"landscape-left", "landscape-right", "portrait"});
 }

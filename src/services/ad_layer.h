@@ -13,7 +13,7 @@ struct RemoteSettings {
   bool DoubleBannerAds = false;
   bool EnableOpenAds = true;
   bool ShowMultipleOpenAds = false;
-  bool isTestModeEnabled = true;
+  bool isTestModeEnabled = false;  // on from the start only in a development build
   bool EnableQualityControl = false;
   int adTimerInter = 0;
   bool EnableInAppReview = true;  // the review manager's switch

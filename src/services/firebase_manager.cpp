@@ -166,7 +166,14 @@ void FirebaseManager::setFirebaseRemoteValuesGameLogicFN(
 void FirebaseManager::defaultsRegistered() {
   _FirebaseOkToUse = true;
   engine::debugLog("Firebase is ready");
-  if (!adLayer().getValuesFromFirebase()) return;
+  if (!adLayer().getValuesFromFirebase()) {
+    // Nothing is fetched, but the start-up goes on with the settings as they are.
+    engine::debugLog("Remote values are not fetched (GetValuesFromFirebase is off).");
+    if (forwarders.startAttribution) forwarders.startAttribution(true);
+    adLayer().startOpenAds();
+    adLayer().isInternetAvailable();
+    return;
+  }
   auto post = engine_.system<MainThreadQueue>().poster();
   engine_.system<platform::RemoteConfigService>().fetch(
       kCacheExpirationSeconds,

@@ -188,6 +188,7 @@ TEST_F(FirebaseManagerTest, RegistersTheDefaultsInOrderWithTheAdLayersCurrentVal
 
 TEST_F(FirebaseManagerTest, WithoutServerValuesEveryFieldEndsAtItsRegisteredDefault) {
   EXPECT_EQ(manager().getRemoteLong("UserReviewLevelNo", 99), 99) << "before start-up";
+  adLayer.settings.isTestModeEnabled = true;  // a development build
   startUp();
   ASSERT_TRUE(manager().valuesApplied());
   const RemoteSettings& s = adLayer.settings;
@@ -260,13 +261,18 @@ TEST_F(FirebaseManagerTest, AFailedFetchStillCompletesOnTheDefaults) {
   EXPECT_TRUE(logged("Remote values could not be fetched (the server did not answer)"));
 }
 
-TEST_F(FirebaseManagerTest, WithoutRemoteValuesAnalyticsWorksButNothingIsFetched) {
+TEST_F(FirebaseManagerTest, WithoutRemoteValuesAnalyticsWorksAndStartUpGoesOnUnfetched) {
   adLayer.getValues = false;
   game.set("remote.value.SDK_adTimerInter", "60");
+  std::optional<bool> attribution;
+  manager().forwarders.startAttribution = [&](bool firebase) { attribution = firebase; };
   startUp();
   EXPECT_TRUE(manager().isFirebaseOkToUse());
   EXPECT_FALSE(manager().valuesApplied());
-  EXPECT_EQ(adLayer.startSignals, 0);
+  EXPECT_EQ(adLayer.startSignals, 1) << "the start-up scene is still left";
+  EXPECT_EQ(adLayer.internetChecks, 1);
+  EXPECT_EQ(attribution, true);
+  EXPECT_EQ(adLayer.settings.adTimerInter, 0) << "the settings stay as they are";
   EXPECT_EQ(manager().getRemoteLong("SDK_adTimerInter", 9), 0) << "the registered default";
   manager().logEvent("MainMenu_PlayBtnClick");
   EXPECT_EQ(only(events()).name, "MainMenu_PlayBtnClick");
