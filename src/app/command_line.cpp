@@ -10,13 +10,13 @@ std::string usage() {
   return "usage:\n"
          "  pawprint [--window WxH] [--fullscreen] [--profile NAME | --data-dir DIR] [--scenes "
          "DIR]\n"
-         "           [--first-scene NAME] [--seed N] [--screenshot FILE.png --after SECONDS "
-         "[--script FILE]]\n"
+         "           [--first-scene NAME] [--seed N] [--developer]\n"
+         "           [--screenshot FILE.png --after SECONDS [--script FILE]]\n"
          "           [--platform KEY=VALUE]...\n"
-         "  pawprint --bench-frames N SCENE [--window WxH] [--scenes DIR]\n"
+         "  pawprint --bench-frames N SCENE [--script FILE] [--window WxH] [--scenes DIR]\n"
          "  pawprint play [--scenes DIR] [--seed N] [--utc-offset MINUTES] [--data-dir DIR] "
          "[--first-scene NAME]\n"
-         "                [--platform KEY=VALUE]... [--verbose] FILE...\n"
+         "                [--platform KEY=VALUE]... [--developer] [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n";
 }
@@ -121,6 +121,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.platformSettings[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (arg == "--verbose") {
       out.verbose = true;
+    } else if (arg == "--developer") {
+      out.developer = true;
     } else if (arg == "--has-window-support") {
       out.hasWindowSupport = true;
     } else if (!arg.empty() && arg[0] == '-') {

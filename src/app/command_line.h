@@ -18,6 +18,7 @@ struct CommandLine {
   bool seedGiven = false;
   std::optional<int> utcOffsetMinutes;  // the local time zone, so dates can be pinned
   bool verbose = false;
+  bool developer = false;  // show the developer's tools (never in a player's build)
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
   std::string screenshot;  // render a frame to this PNG and quit

@@ -34,6 +34,7 @@ Game::Game(GameSettings settings, engine::Clock* clock) : settings_(std::move(se
   options.storePath = settings_.dataFolder.empty() ? "" : settings_.dataFolder + "/store.db";
   options.clock = clock;
   options.seed = settings_.seed;
+  options.developer = settings_.developer;
   engine_ = std::make_unique<engine::Engine>(options);
   if (settings_.localOffsetMinutes)
     engine_->clock().localOffsetMinutes = *settings_.localOffsetMinutes;

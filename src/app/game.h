@@ -20,6 +20,7 @@ struct GameSettings {
   std::optional<int> localOffsetMinutes;  // unset: the machine's own time zone
   // Stand-in behaviours (ad fill, consent...) known before any scene loads.
   std::map<std::string, std::string> platformSettings;
+  bool developer = false;  // --developer: the developer's tools are shown
 };
 
 // The profile folder: $XDG_DATA_HOME/pawprint/<profile> (or ~/.local/share/...). Empty with

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     settings.utcOffsetMinutes = options.utcOffsetMinutes.value_or(0);
     settings.verbose = options.verbose;
     settings.platformSettings = options.platformSettings;
+    settings.developer = options.developer;
     if (options.verbose) engine::Log::instance().setEcho(true, engine::LogLevel::Info);
     int passed = 0, failed = 0;
     for (const auto& file : options.files) {

@@ -56,6 +56,7 @@ bool HeadlessHost::boot(const std::string& scene, std::string& error) {
   gameSettings.seed = settings_.seed;
   gameSettings.localOffsetMinutes = settings_.utcOffsetMinutes;
   gameSettings.platformSettings = platform_;
+  gameSettings.developer = settings_.developer;
   game_ = std::make_unique<Game>(gameSettings, clock_.get());
   bootScene_ = scene;
   if (!game_->boot(scene)) {

@@ -20,6 +20,7 @@ struct RunnerSettings {
   int utcOffsetMinutes = 0;  // scripts run in UTC unless told otherwise
   bool verbose = false;
   std::map<std::string, std::string> platformSettings;  // stand-in behaviours for every boot
+  bool developer = false;  // --developer: the game shows the developer's tools
 };
 
 // The headless game as a script host: input goes straight into the engine's input state, the

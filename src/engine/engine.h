@@ -47,6 +47,7 @@ struct EngineOptions {
   std::string storePath;   // empty: an in-memory store
   Clock* clock = nullptr;  // not owned; null: the system clock
   uint64_t seed = 1;
+  bool developer = false;  // the developer's tools (level skipping) are on screen
 };
 
 // A scene load that completes on a later frame.
@@ -85,6 +86,7 @@ class Engine {
     return slots_.get<T>();
   }
   const std::string& scenesFolder() const { return options_.scenesFolder; }
+  bool developer() const { return options_.developer; }
 
   // Frames. `step` reads the clock for the frame's real delta.
   void step();

@@ -81,13 +81,32 @@ bool openFront(const CommandLine& options, bool timed, Front& front) {
   return true;
 }
 
+// Reads the --script file; false (with the message printed) when it cannot be read.
+bool readScript(const CommandLine& options, std::string& text) {
+  if (options.script.empty()) return true;
+  std::ifstream in(options.script);
+  if (!in) {
+    std::cerr << "pawprint: cannot read script " << options.script << "\n";
+    return false;
+  }
+  std::stringstream read;
+  read << in.rdbuf();
+  text = read.str();
+  return true;
+}
+
+// Times frames of SCENE; a --script first plays in the window to set up the state to time (a
+// level, a screen), and the warm-up and timed frames follow where it ended.
 int runBench(const CommandLine& options, Front& front) {
+  std::string scriptText;
+  if (!readScript(options, scriptText)) return 2;
   engine::VirtualClock clock(nowUtcMillis());
   GameSettings settings;
   settings.scenesFolder = options.scenesFolder;
   settings.firstScene = options.benchScene;
   settings.seed = options.seed;
   settings.platformSettings = options.platformSettings;
+  settings.developer = options.developer;
   Game game(settings, &clock);  // an in-memory store: timing never touches a profile
   engine::Engine& engine = game.engine();
   render::DesktopInput input;
@@ -95,6 +114,16 @@ int runBench(const CommandLine& options, Front& front) {
   if (!game.boot()) {
     std::cerr << "pawprint: scene \"" << options.benchScene << "\" does not load (see the log)\n";
     return 1;
+  }
+  if (!scriptText.empty()) {
+    WindowHost host(game, *front.window, input, front.audio, clock);
+    script::ScriptRunner runner(host, std::cerr);
+    runner.verbose = options.verbose;
+    if (!runner.load(scriptText, options.script)) return 2;
+    if (!runner.run()) {
+      std::cerr << "pawprint: the bench script failed; nothing timed\n";
+      return 1;
+    }
   }
   auto& mixer = engine.system<engine::AudioMixer>();
   std::vector<double> update, render, renderWall;
@@ -121,8 +150,9 @@ int runBench(const CommandLine& options, Front& front) {
     renderWall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
   }
   const render::PixelSize size = front.window->drawableSize();
-  std::printf("bench %s at %dx%d, %d frames (%s)\n", options.benchScene.c_str(), size.width,
-              size.height, options.benchFrames, front.window->rendererName().c_str());
+  const std::string timed = engine.activeScene() ? engine.activeScene()->name : "none";
+  std::printf("bench %s at %dx%d, %d frames (%s)\n", timed.c_str(), size.width, size.height,
+              options.benchFrames, front.window->rendererName().c_str());
   const render::FrameCounts& counts = front.renderer->counts();
   std::printf("  drawn: %d mesh parts, %d particles, %d UI graphics\n", counts.meshParts,
               counts.particles, counts.uiGraphics);
@@ -185,16 +215,7 @@ int runDesktop(const CommandLine& options) {
   if (options.benchFrames > 0) return runBench(options, front);
 
   std::string scriptText;
-  if (!options.script.empty()) {
-    std::ifstream in(options.script);
-    if (!in) {
-      std::cerr << "pawprint: cannot read script " << options.script << "\n";
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    scriptText = text.str();
-  }
+  if (!readScript(options, scriptText)) return 2;
 
   GameSettings settings;
   settings.scenesFolder = options.scenesFolder;
@@ -202,6 +223,7 @@ int runDesktop(const CommandLine& options) {
   settings.seed = options.seed;
   settings.platformSettings = options.platformSettings;
   settings.localOffsetMinutes = options.utcOffsetMinutes;
+  settings.developer = options.developer;
   if (!options.dataFolder.empty()) {
     settings.dataFolder = options.dataFolder;
   } else if (!scripted) {
