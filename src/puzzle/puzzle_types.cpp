@@ -147,7 +147,8 @@ void registerFlowTypes(engine::Registry& registry) {
       .opFn<int>("CollectCoins", [](GameController&, int n) { GameController::CollectCoins(n); })
       .opFn<int>("SpendCoins", [](GameController&, int n) { GameController::SpendCoins(n); })
       .opFn<std::string>("SwipeAnimal", swipeAnimal);
-  registry.component<LevelController>("LevelController");
+  registry.component<LevelController>("LevelController")
+      .field("animals", &LevelController::animals);
   registry.component<GameAudioController>("GameAudioController");
 }
 
@@ -174,6 +175,7 @@ void registerBoardTypes(engine::Registry& registry) {
       .field("startCanvasRect", &EnvironmentStartPanel::startCanvasRect)
       .field("titleImage", &EnvironmentStartPanel::titleImage)
       .field("tapToPlayText", &EnvironmentStartPanel::tapToPlayText)
+      .field("tapToPlayPanel", &EnvironmentStartPanel::tapToPlayPanel)
       .field("growthDuration", &EnvironmentStartPanel::growthDuration)
       .field("shrinkageDuration", &EnvironmentStartPanel::shrinkageDuration)
       .field("growthScale", &EnvironmentStartPanel::growthScale)
@@ -274,7 +276,13 @@ void registerBoardTypes(engine::Registry& registry) {
       .field("coinTemplate", &CoinsRain::coinTemplate)
       .field("initialPoolSize", &CoinsRain::initialPoolSize, 0, engine::ObjectPools::kMaxSize)
       .op("RainCoins", &CoinsRain::RainCoins);
-  registry.component<CameraController>("CameraController");
+  registry.component<CameraController>("CameraController")
+      .field("boardArea", &CameraController::boardArea)
+      .field("gamePitch", &CameraController::gamePitch, 10.0f, 90.0f)
+      .field("gameFieldOfView", &CameraController::gameFieldOfView, 10.0f, 120.0f)
+      .field("gameMargin", &CameraController::gameMargin, 0.0f, 20.0f)
+      .field("menuPitch", &CameraController::menuPitch, 10.0f, 90.0f)
+      .field("menuMargin", &CameraController::menuMargin, 0.0f, 20.0f);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/registry/registry.h"
 #include "engine/registry/type_builder.h"
 #include "platform/analytics.h"
+#include "engine/ui/pointer_handler.h"
 
 namespace app {
 namespace {
@@ -97,6 +98,37 @@ constexpr const char* kTouchScene = R"({
   ]
 })";
 
+// A full-screen swipe catcher as a game's touch area is: it remembers where the finger went
+// down and where it let go.
+class TestCatcher : public engine::Component, public engine::ui::PointerHandler {
+ public:
+  static inline engine::Vec2 down{-1.0f}, up{-1.0f};
+  void onPointerDown(const engine::ui::PointerEventData& event) override { down = event.position; }
+  void onPointerUp(const engine::ui::PointerEventData& event) override { up = event.position; }
+  bool handlesDrag() const override { return true; }
+};
+
+// A camera over two world objects: the ball under an invisible catcher, the stone also under a
+// visible panel.
+constexpr const char* kWorldScene = R"({
+  "objects": [
+    { "name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+      "components": [ { "type": "Camera" } ] },
+    { "name": "Ball", "position": [-2, 0, 0] },
+    { "name": "Stone", "position": [2, 0, 0] },
+    { "name": "Canvas", "layer": 5,
+      "components": [ { "type": "Canvas", "referenceResolution": [1920, 1080] } ],
+      "children": [
+        { "name": "Catcher", "components": [
+            { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+            { "type": "Image", "color": "#00000000" }, { "type": "TestCatcher" } ] },
+        { "name": "Panel", "components": [
+            { "type": "RectTransform", "anchoredPosition": [300, 0], "sizeDelta": [500, 500] },
+            { "type": "Image", "color": "#336699" } ] }
+      ] }
+  ]
+})";
+
 class ScriptTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -105,6 +137,7 @@ class ScriptTest : public ::testing::Test {
     if (!registry.find("TestMover")) registry.component<TestMover>("TestMover");
     if (!registry.find("TestAdEvents"))
       registry.component<TestAdEvents>("TestAdEvents").op("Send", &TestAdEvents::Send);
+    if (!registry.find("TestCatcher")) registry.component<TestCatcher>("TestCatcher");
   }
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -113,6 +146,7 @@ class ScriptTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "templates");
     std::ofstream(folder_ / "Touch.json") << kTouchScene;
+    std::ofstream(folder_ / "World.json") << kWorldScene;
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -164,6 +198,21 @@ TEST_F(ScriptTest, ATapFailsWhereAFingerWouldDoNothingAndSaysWhy) {
     EXPECT_NE(output.find(std::string("test.play:2: ") + c.line), std::string::npos) << output;
     EXPECT_NE(output.find(c.says), std::string::npos) << c.line << "\n" << output;
   }
+}
+
+TEST_F(ScriptTest, ASwipeOnAWorldObjectLandsOnTheCatcherAboveItButNotThroughAPanel) {
+  std::string output;
+  TestCatcher::down = TestCatcher::up = engine::Vec2(-1.0f);
+  EXPECT_TRUE(play("boot World\nswipe Ball 0 -100\n", output)) << output;
+  const engine::Vec2 ball = TestCatcher::down;
+  EXPECT_LT(ball.x, 960.0f) << "the ball's point, left of the middle";
+  EXPECT_NEAR(ball.y, 540.0f, 1.0f);
+  EXPECT_NEAR(TestCatcher::up.y, ball.y - 100, 1.0f);
+
+  EXPECT_FALSE(play("boot World\nswipe-to Ball Stone\n", output));
+  EXPECT_NE(output.find("\"Stone\" is covered at"), std::string::npos) << output;
+  EXPECT_NE(output.find("by the UI \"Canvas/Panel\""), std::string::npos) << output;
+  EXPECT_FALSE(play("boot World\nswipe Stone 10 0\n", output));
 }
 
 TEST_F(ScriptTest, HeldKeysAndTheStickMoveWhatListensToThem) {

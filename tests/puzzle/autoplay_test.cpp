@@ -1,7 +1,11 @@
-// Every shipped level played in the real headless scene along its solved sequence: each move is a
-// TryMove once the board has settled (and, through a gate, once the gate has just opened); each
-// level must reach the win stage and pay exactly the win-coin formula into CoinsCountID.
+// Every shipped level played in the real headless scene along its solved sequence, at the frame
+// rates of 60, 120 and 144 Hz displays: each move is a TryMove once the board has settled (and,
+// through a gate, once the gate has just opened); each animal turns fully to its way, stops on
+// the cells the solver says or leaves; each level must reach the win stage and pay exactly the
+// win-coin formula into CoinsCountID.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "puzzle/board/obstacle_controller.h"
 #include "puzzle/level/level_checks.h"
@@ -61,9 +65,32 @@ std::vector<ObstacleController*> gatesOnPath(const Level& level, const BoardMode
   return gates;
 }
 
-TEST(Autoplay, EveryLevelIsWonAlongItsSolutionAndPaysTheWinCoins) {
+// The heading (degrees, 0..360) an animal walking that way faces.
+float headingFor(BoardDirection direction) {
+  switch (direction) {
+    case BoardDirection::PlusX:
+      return 90;
+    case BoardDirection::MinusX:
+      return 270;
+    case BoardDirection::PlusZ:
+      return 0;
+    case BoardDirection::MinusZ:
+      return 180;
+  }
+  return 0;
+}
+
+float headingApart(float a, float b) {
+  const float d = std::fmod(std::abs(a - b), 360.0f);
+  return std::min(d, 360.0f - d);
+}
+
+class Autoplay : public ::testing::TestWithParam<int> {};
+
+TEST_P(Autoplay, EveryLevelIsWonAlongItsSolutionAndPaysTheWinCoins) {
   PuzzleGame game;
   ASSERT_TRUE(game.booted());
+  game.setFrameRate(GetParam());
   LevelDatabase* database = GameController::Database();
   ASSERT_NE(database, nullptr);
   ASSERT_GE(database->LevelsCount(), 40);
@@ -91,6 +118,8 @@ TEST(Autoplay, EveryLevelIsWonAlongItsSolutionAndPaysTheWinCoins) {
       MovableController* animal = PuzzleGame::animal(step.animal);
       ASSERT_NE(animal, nullptr);
       animal->TryMove(swipeFor(step.direction));
+      EXPECT_LT(headingApart(animal->Heading(), headingFor(step.direction)), 0.01f)
+          << "turned all the way";
       board.apply(step);
       // The animal either leaves, or stops on the cells the model says.
       if (!step.leaves) {
@@ -100,6 +129,7 @@ TEST(Autoplay, EveryLevelIsWonAlongItsSolutionAndPaysTheWinCoins) {
                                   level.size.y - (cells.y0 + cells.y1) / 2.0f);
         EXPECT_NEAR(animal->Position().x, centre.x, 1e-3);
         EXPECT_NEAR(animal->Position().z, centre.z, 1e-3);
+        EXPECT_LT(headingApart(animal->Heading(), headingFor(step.direction)), 0.01f);
       } else {
         ASSERT_TRUE(game.waitFor([animal] { return animal->IsFinishing; }, 5))
             << "it never reached a road";
@@ -112,6 +142,11 @@ TEST(Autoplay, EveryLevelIsWonAlongItsSolutionAndPaysTheWinCoins) {
     game.play(1.5);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayRates, Autoplay, ::testing::Values(60, 120, 144),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "At" + std::to_string(info.param) + "Hz";
+                         });
 
 }  // namespace
 }  // namespace puzzle::testing

@@ -175,27 +175,62 @@ TEST(Board, TheStartTitleIsSizedByTheSmallerSideOfTheBoard) {
   EXPECT_NEAR(panel->titleImage->color.a, 1.0f, 1e-3);
 }
 
-TEST(Board, TheCameraFitsTheBoardsWidthAndTheRoadsFitTheBoard) {
+// The board's corners seen through the scene's own camera lie inside `area` (pixels).
+void expectBoardInside(const engine::Camera& camera, Int2 size, const engine::ui::Rect& area) {
+  for (int i = 0; i < 4; ++i) {
+    const engine::Vec3 corner((i & 1) ? size.x : 0, 0, (i & 2) ? size.y : 0);
+    const engine::Vec3 p = camera.worldToScreenPoint(corner);
+    EXPECT_GT(p.z, 0) << "corner " << i;
+    EXPECT_GE(p.x, area.x - 1) << "corner " << i;
+    EXPECT_LE(p.x, area.x + area.w + 1) << "corner " << i;
+    EXPECT_GE(p.y, area.y - 1) << "corner " << i;
+    EXPECT_LE(p.y, area.y + area.h + 1) << "corner " << i;
+  }
+}
+
+void expectAt(const CameraPose& pose, const std::string& what) {
+  const engine::Vec3 at = CameraController::Position();
+  EXPECT_NEAR(glm::distance(at, pose.position), 0.0f, 1e-3) << what;
+  EXPECT_NEAR(std::abs(glm::dot(CameraController::Rotation(), pose.rotation)), 1.0f, 1e-4) << what;
+}
+
+TEST(Board, TheCameraFramesTheBoardInItsAreaAndFramesItAgainWhenTheScreenChanges) {
   FixtureScenes scenes(
       R"([{"size": [6, 9], "movableObjects": [{"element": "Pig", "position": [1, 1]}]}])");
   PuzzleGame game({}, scenes.path());
   ASSERT_TRUE(game.booted());
   engine::Camera* camera = CameraController::MainCamera();
+  CameraController* controller = CameraController::instance();
   ASSERT_NE(camera, nullptr);
-  const float pitch = glm::radians(60.0f);
-  const engine::Vec3 forward(0, -std::sin(pitch), std::cos(pitch));
-  const float hfov = 2 * std::atan(std::tan(glm::radians(60.0f) / 2) * camera->aspect());
-  EXPECT_NEAR(CameraController::hfov(), hfov, 1e-4);
-  const float d = std::abs(forward.y * (6 + 5) / (2 * std::tan(hfov / 2)));
-  const engine::Vec3 expected(3 + forward.x * d / forward.y, d, 4.5f + forward.z * d / forward.y);
-  const engine::Vec3 actual = CameraController::Position();
-  EXPECT_NEAR(actual.x, expected.x, 1e-3);
-  EXPECT_NEAR(actual.y, expected.y, 1e-3);
-  EXPECT_NEAR(actual.z, expected.z, 1e-3);
-  // The camera looks at the board's centre.
-  const engine::Vec3 look = actual + CameraController::Forward() * (d / std::sin(pitch));
-  EXPECT_NEAR(look.x, 3, 1e-2);
-  EXPECT_NEAR(look.z, 4.5f, 1e-2);
+  const Level& level = *LevelController::CurrentLevel();
+  const engine::Vec2 screen = game.engine().input().screenSize;
+  const engine::ui::Rect whole{0, 0, screen.x, screen.y};
+
+  // Behind the start title: the menu pose, the board in its world.
+  game.play(2.0);
+  EXPECT_FALSE(controller->inGamePose());
+  expectAt(controller->MenuPose(level), "menu pose");
+  EXPECT_EQ(camera->fieldOfView, CameraController::kMenuFieldOfView);
+  expectBoardInside(*camera, level.size, whole);
+
+  // Playing: the board inside the HUD's free middle, the camera straight along the board.
+  GameController::StartGame();
+  game.play(CameraController::kMoveDuration + 0.1);
+  EXPECT_TRUE(controller->inGamePose());
+  expectAt(controller->GamePose(level), "game pose");
+  EXPECT_EQ(camera->fieldOfView, controller->gameFieldOfView);
+  const engine::ui::Rect area = engine::ui::screenRect(controller->boardArea->gameObject());
+  EXPECT_LT(area.h, screen.y) << "the area leaves out the caption";
+  expectBoardInside(*camera, level.size, area);
+  EXPECT_NEAR(CameraController::Forward().x, 0.0f, 1e-5) << "a swipe across is a move across";
+
+  // The window turns to portrait: framed again for it.
+  game.engine().input().screenSize = {720, 1280};
+  game.frame();
+  const engine::ui::Rect portrait = engine::ui::screenRect(controller->boardArea->gameObject());
+  EXPECT_LT(portrait.w, 720.0f);
+  expectAt(controller->GamePose(level), "game pose in portrait");
+  expectBoardInside(*camera, level.size, portrait);
 
   EnvironmentController* environment = PuzzleGame::environment();
   EXPECT_EQ(environment->tiling(), engine::Vec2(6, 9));

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/graphics/material.h"
 #include "engine/scene/object_pools.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -25,6 +26,12 @@ namespace puzzle::testing {
 namespace {
 
 using Key = PrefsSettings::Key;
+
+// The animal wears the candy skin: its body has the candy pig's material.
+bool wearsCandy(PuzzleGame& game, const MovableController& animal) {
+  const auto* material = game.engine().assets().find<engine::Material>("PuzzleCandyPig");
+  return material && animal.movableRenderer && animal.movableRenderer->material == material;
+}
 
 std::string levelCaption() {
   UIController* hud = UIController::instance();
@@ -101,11 +108,11 @@ TEST(GameFlow, TheStoredLevelStartsBehindTheTitleAndTheFirstTapBringsTheAnimals)
   EXPECT_FALSE(PuzzleGame::environment()->startPanel()->shown()) << "the title faded";
   for (const auto& animal : LevelObjectsSpawner::state().movables)
     EXPECT_NEAR(animal->transform().localScale.x, 1.0f, 1e-4) << "bounced in";
-  const engine::Vec3 camera = CameraController::Position();
-  EXPECT_NEAR(camera.x, 12, 1e-3);
-  EXPECT_NEAR(camera.y, 24, 1e-3);
-  EXPECT_NEAR(camera.z, -2, 1e-3);
-  EXPECT_EQ(CameraController::MainCamera()->fieldOfView, 71.0f);
+  // The camera has turned to the game pose of this board.
+  const CameraPose pose = CameraController::instance()->GamePose(level);
+  EXPECT_NEAR(glm::distance(CameraController::Position(), pose.position), 0.0f, 1e-3);
+  EXPECT_EQ(CameraController::MainCamera()->fieldOfView,
+            CameraController::instance()->gameFieldOfView);
 }
 
 TEST(GameFlow, TheAdvancePastTheLastLevelDrawsAnotherLevelAndTheNumberKeepsGrowing) {
@@ -233,7 +240,7 @@ TEST(GameFlow, AnAnimalSkinChosenDuringPlayRemakesTheAnimalsAtTheirStartCells) {
   EXPECT_EQ(GameController::CharacterSkinProduct(), candy);
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 2);
   for (const auto& animal : LevelObjectsSpawner::state().movables)
-    EXPECT_EQ(animal->gameObject().name, "AnimalPigCandy");
+    EXPECT_TRUE(wearsCandy(game, *animal));
   expectAtStartCells(level);
   game.play(0.5);
   EXPECT_EQ(game.engine().findAll<MovableController>().size(), 2u) << "the old animals are gone";
@@ -251,7 +258,7 @@ TEST(GameFlow, AnAnimalSkinChosenUnderTheStartTitleOnlyRebuildsThePools) {
   EXPECT_EQ(game.engine().pools().activeCount("Movable_1x2"), 0);
   GameController::StartGame();
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 2);
-  EXPECT_EQ(LevelObjectsSpawner::GetCar(0)->gameObject().name, "AnimalPigCandy");
+  EXPECT_TRUE(wearsCandy(game, *LevelObjectsSpawner::GetCar(0)));
 }
 
 TEST(GameFlow, ABoardSkinChosenDuringPlayReplacesTheEnvironmentAndTheObstacles) {
@@ -333,13 +340,13 @@ TEST(GameFlow, TheStoreSellsSkinsForTheModesCoinsAndTellsTheGame) {
   EXPECT_TRUE(StoreController::IsOwned(*animals[1]));
   EXPECT_EQ(game.engine().store().GetInt(StoreController::OwnedKey(*animals[1])), 1);
   EXPECT_EQ(StoreController::GetSelectedProduct(game.engine(), 0), animals[1]);
-  EXPECT_EQ(LevelObjectsSpawner::GetCar(0)->gameObject().name, "AnimalPigCandy")
+  EXPECT_TRUE(wearsCandy(game, *LevelObjectsSpawner::GetCar(0)))
       << "the product-selected notification reached the game";
   EXPECT_FALSE(game.engine().store().HasKey("Coins"));
 
   store->Choose(animals[0]);  // owned already: free to go back
   EXPECT_EQ(PuzzleGame::coins(), 10);
-  EXPECT_EQ(LevelObjectsSpawner::GetCar(0)->gameObject().name, "AnimalPigFarm");
+  EXPECT_FALSE(wearsCandy(game, *LevelObjectsSpawner::GetCar(0)));
 }
 
 TEST(GameFlow, ReplayWhileReplayingDoesNothing) {

@@ -145,8 +145,20 @@ TEST(HudGame, ReplayHidesItsButtonAndBringsTheAnimalsBack) {
   EXPECT_LT(glm::distance(PuzzleGame::animal(0)->Position(), start), 1e-3f);
 }
 
-TEST(HudGame, DeveloperButtonsDoNothingOnTheLevelCompleteScreen) {
+TEST(HudGame, WithoutTheDeveloperFlagThereIsNoDeveloperPanelAndItsButtonsDoNothing) {
   PuzzleGame game(atLevel(2));
+  game.startPlaying();
+  EXPECT_FALSE(active(game, "HUD/DevPanel"));
+  hud().FirstLevelButton();  // as a scene event could still call it
+  hud().PreviousLevel();
+  EXPECT_EQ(GameController::ActualLevelId(), 2);
+  EXPECT_EQ(GameController::CurrentLevelId(), 2);
+  EXPECT_EQ(caption(game), "LEVEL 3");
+}
+
+TEST(HudGame, DeveloperButtonsDoNothingOnTheLevelCompleteScreen) {
+  PuzzleGame game(atLevel(2), testing::gameScenes(), true);
+  EXPECT_TRUE(active(game, "HUD/DevPanel"));
   winThirdLevel(game);
   game.play(3.1);
   hud().FirstLevelButton();

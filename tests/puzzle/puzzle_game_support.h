@@ -58,12 +58,14 @@ class FixtureScenes {
 
 class PuzzleGame {
  public:
-  // `prefs` run on the fresh store before the scene loads (a saved level, coins...).
+  // `prefs` run on the fresh store before the scene loads (a saved level, coins...);
+  // `developer`: as `pawprint --developer` runs it.
   explicit PuzzleGame(std::function<void(engine::KeyValueStore&)> prefs = {},
-                      const std::string& scenes = gameScenes()) {
+                      const std::string& scenes = gameScenes(), bool developer = false) {
     app::GameSettings settings;
     settings.scenesFolder = scenes;
     settings.firstScene = "Game";
+    settings.developer = developer;
     game_ = std::make_unique<app::Game>(settings, &clock_);
     if (prefs) prefs(engine().store());
     booted_ = game_->boot();
@@ -73,8 +75,10 @@ class PuzzleGame {
   bool booted() const { return booted_; }
   engine::Engine& engine() { return game_->engine(); }
 
+  // Frames of 1/60 s unless told otherwise: the display's rate of a 120 or 144 Hz screen.
+  void setFrameRate(double hz) { frameSeconds_ = 1.0 / hz; }
   void frame() {
-    clock_.advance(1.0 / 60.0);
+    clock_.advance(frameSeconds_);
     engine().step();
   }
   void play(double seconds) {
@@ -111,6 +115,7 @@ class PuzzleGame {
 
  private:
   engine::VirtualClock clock_;
+  double frameSeconds_ = 1.0 / 60.0;
   std::unique_ptr<app::Game> game_;
   bool booted_ = false;
 };

@@ -108,7 +108,8 @@ TEST(TutorialController, PointerShowsTheSwipeFromOneEndOfTheAnimalToTheOther) {
   game.waitFor([&] { return pointerAt(game) == start && pointer(game).color.a < 0.05f; }, 5);
   game.play(0.55);
   EXPECT_NEAR(pointer(game).color.a, 1.0f, 0.05f);
-  EXPECT_NEAR(pointerAt(game).x, start.x, 1.0f);
+  // The move has just begun: eased, it has covered well under 1% of the way.
+  EXPECT_NEAR(pointerAt(game).x, start.x, 1.0f + 0.01f * glm::distance(start, target));
   game.play(1.5);
   EXPECT_NEAR(pointerAt(game).x, target.x, 1.0f);
   EXPECT_NEAR(pointerAt(game).y, target.y, 1.0f);

@@ -84,6 +84,11 @@ struct Commands {
   // Empty when the line's arguments fit the command; else what is wrong.
   static std::string check(const Command& command, const std::vector<std::string>& args,
                            std::vector<double>& numbers);
+  // Where a finger lands on the object at `path`; a swipe may start or end where no control is.
+  static bool fingerPoint(ScriptRunner& runner, const std::string& path, engine::Vec2& point,
+                          std::string& error);
+  // A finger down at `from`, moved to `to` over `steps` frames, and up there.
+  static void fingerDrag(ScriptRunner& runner, engine::Vec2 from, engine::Vec2 to, int steps);
 };
 
 namespace {
@@ -425,6 +430,24 @@ bool expectState(engine::Engine& engine, const std::string& path, bool wanted, b
 
 }  // namespace
 
+bool Commands::fingerPoint(ScriptRunner& runner, const std::string& path, engine::Vec2& point,
+                           std::string& error) {
+  engine::Engine& engine = *runner.host_.engine();
+  engine::GameObject* target = findObject(engine, path, error);
+  return target && touchPoint(engine, *target, false, point, error);
+}
+
+void Commands::fingerDrag(ScriptRunner& runner, engine::Vec2 from, engine::Vec2 to, int steps) {
+  runner.host_.pointer(Type::Down, from);
+  runner.frames(1);
+  for (int i = 1; i <= steps; ++i) {
+    runner.host_.pointer(Type::Drag, glm::mix(from, to, static_cast<float>(i) / steps));
+    runner.frames(1);
+  }
+  runner.host_.pointer(Type::Up, to);
+  runner.settle();
+}
+
 const std::vector<Commands::Command>& Commands::all() {
   static const std::vector<Command> commands = [] {
     std::vector<Command> c;
@@ -506,21 +529,21 @@ const std::vector<Commands::Command>& Commands::all() {
          optional(number("FRAMES", 1, 600))},
         "drag from the object's point on screen by DX, DY pixels over FRAMES frames (10)",
         [](ScriptRunner& r, const Call& a, std::string& error) {
-          engine::Engine& engine = *r.host_.engine();
-          engine::GameObject* target = findObject(engine, a[0], error);
-          if (!target) return false;
           engine::Vec2 start;
-          if (!touchPoint(engine, *target, false, start, error)) return false;
+          if (!Commands::fingerPoint(r, a[0], start, error)) return false;
           const engine::Vec2 by(static_cast<float>(a.number(1)), static_cast<float>(a.number(2)));
-          const int steps = a.size() == 4 ? static_cast<int>(a.number(3)) : 10;
-          r.host_.pointer(Type::Down, start);
-          r.frames(1);
-          for (int i = 1; i <= steps; ++i) {
-            r.host_.pointer(Type::Drag, start + by * (static_cast<float>(i) / steps));
-            r.frames(1);
-          }
-          r.host_.pointer(Type::Up, start + by);
-          r.settle();
+          Commands::fingerDrag(r, start, start + by,
+                               a.size() == 4 ? static_cast<int>(a.number(3)) : 10);
+          return true;
+        });
+    add("swipe-to", {word("PATH"), word("OTHER"), optional(number("FRAMES", 1, 600))},
+        "drag from the object's point on screen to the other's over FRAMES frames (10)",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          engine::Vec2 start, end;
+          if (!Commands::fingerPoint(r, a[0], start, error) ||
+              !Commands::fingerPoint(r, a[1], end, error))
+            return false;
+          Commands::fingerDrag(r, start, end, a.size() == 3 ? static_cast<int>(a.number(2)) : 10);
           return true;
         });
     add("pointer",
@@ -708,6 +731,15 @@ const std::vector<Commands::Command>& Commands::all() {
               "the active scene is " + quote(activeSceneName(engine)) + " (loaded: " + loaded + ")";
           return false;
         });
+    Command* quit =
+        add("expect quit", {}, "the game has quit (it asked to, or its window closed)",
+            [](ScriptRunner& r, const Call&, std::string& error) {
+              engine::Engine* engine = r.host_.engine();
+              if (!engine) return true;
+              error = "the game still runs, in the scene " + quote(activeSceneName(*engine));
+              return false;
+            });
+    quit->needsGame = false;
     for (const bool wanted : {true, false}) {
       add(wanted ? "expect active" : "expect inactive", {word("PATH")},
           "an object's state in the hierarchy",
@@ -771,25 +803,28 @@ const std::vector<Commands::Command>& Commands::all() {
           return false;
         });
     for (const bool wanted : {true, false}) {
-      add(wanted ? "expect log" : "expect no-log", {word("SUBSTRING")},
-          "the engine log since the script began",
-          [wanted](ScriptRunner&, const Call& a, std::string& error) {
-            const auto& log = engine::Log::instance();
-            if (log.contains(a[0]) == wanted) return true;
-            if (wanted) {
-              error = "no log line has " + quote(a[0]) + "; the last lines:";
-              const auto& lines = log.lines();
-              for (size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i)
-                error += "\n    " + lines[i].text;
-            } else {
-              for (const auto& line : log.lines())
-                if (line.text.find(a[0]) != std::string::npos) {
-                  error = "the log has " + quote(line.text);
-                  break;
+      // The log outlives the game, so what it wrote as it quit can still be read.
+      Command* log =
+          add(wanted ? "expect log" : "expect no-log", {word("SUBSTRING")},
+              "the engine log since the script began",
+              [wanted](ScriptRunner&, const Call& a, std::string& error) {
+                const auto& log = engine::Log::instance();
+                if (log.contains(a[0]) == wanted) return true;
+                if (wanted) {
+                  error = "no log line has " + quote(a[0]) + "; the last lines:";
+                  const auto& lines = log.lines();
+                  for (size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i)
+                    error += "\n    " + lines[i].text;
+                } else {
+                  for (const auto& line : log.lines())
+                    if (line.text.find(a[0]) != std::string::npos) {
+                      error = "the log has " + quote(line.text);
+                      break;
+                    }
                 }
-            }
-            return false;
-          });
+                return false;
+              });
+      log->needsGame = false;
     }
     add("expect tagged", {word("TAG"), number("COUNT", 0, 1e6)},
         "how many active objects carry TAG in the loaded scenes (surviving ones included)",

@@ -80,6 +80,15 @@ bool uiTouchPoint(engine::Engine& engine, engine::GameObject& object, bool needs
   return false;
 }
 
+// A touch surface that hands the finger to the world (an invisible graphic whose pointer
+// handler is no button, like a game's full-screen swipe catcher) is where a finger on a world
+// object lands; anything else there covers the object.
+bool handsTouchToTheWorld(engine::ui::Graphic& hit) {
+  if (engine::ui::displayColor(hit).a > 0.01f) return false;
+  engine::GameObject* control = engine::ui::controlFor(hit.gameObject());
+  return control && !control->getComponent<engine::ui::Selectable>();
+}
+
 bool worldTouchPoint(engine::Engine& engine, engine::GameObject& object, engine::Vec2& point,
                      std::string& why) {
   const engine::Camera* camera = engine::Camera::main(engine);
@@ -99,7 +108,8 @@ bool worldTouchPoint(engine::Engine& engine, engine::GameObject& object, engine:
           screenText(screen) + " window";
     return false;
   }
-  if (engine::ui::Graphic* hit = engine.system<engine::ui::EventSystem>().raycast(point)) {
+  if (engine::ui::Graphic* hit = engine.system<engine::ui::EventSystem>().raycast(point);
+      hit && !handsTouchToTheWorld(*hit)) {
     why = quoted(object) + " is covered at " + pixels(point) + " by the UI " +
           quoted(hit->gameObject());
     return false;

@@ -14,7 +14,8 @@ class GameObject;
 namespace app::script {
 
 // The screen point a finger touches `object` at: a UI object's rectangle centre, a world
-// object's projection through the main camera. False with `why` naming what is in the way:
+// object's projection through the main camera (through an invisible swipe catcher, if one
+// hands touches on to the world). False with `why` naming what is in the way:
 // inactive, not interactable (`needsControl`), outside the screen, inside a group that is
 // fully transparent or blocks no pointer, covered by another control or panel.
 bool touchPoint(engine::Engine& engine, engine::GameObject& object, bool needsControl,

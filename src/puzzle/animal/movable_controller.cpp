@@ -155,11 +155,9 @@ void MovableController::TryMove(engine::Vec2 delta) {
   const Vec3 axis = across ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
   const float component = across ? delta.x : delta.y;
   const Vec3 direction = component > 0 ? -axis : axis;
-  if (!isMoving) {
-    const float factor = std::min(1.0f, engine().time().deltaTime * 100.0f);
-    transform().setRotation(
-        glm::slerp(transform().rotation(), headingRotation(headingOf(direction)), factor));
-  }
+  // A standing animal turns to face the way at once. (A turn eased by frame time x 100 snaps
+  // at 60 Hz but stops short at 120 or 144 Hz; the snap is the same at every rate.)
+  if (!isMoving) transform().setRotation(headingRotation(headingOf(direction)));
   movementDirection = direction;
   isMovingBackwards = glm::dot(transform().forward(), direction) < 0.5f;
   speed = 0;
@@ -220,6 +218,7 @@ void MovableController::onContactEnter(const engine::physics::Contact& contact) 
       animal->Collide(movementDirection);
   }
   if (isCollisionMovement) return;
+  LevelController::CountBump();
   if (obstacle) {
     GameAudioController::PlayObstacleHitAudio();
   } else {

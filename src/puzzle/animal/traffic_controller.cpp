@@ -13,7 +13,7 @@ void TrafficController::onActive() {
     if (known.insert(movable).second) movables.emplace_back(movable);
 }
 
-void TrafficController::onFrame() {
+void TrafficController::onPhysicsStep() {
   EnvironmentController* environment = LevelController::Environment();
   if (!environment || !environment->rightRoadEndPoint) return;
   const engine::Vec3 end = environment->rightRoadEndPoint->position();

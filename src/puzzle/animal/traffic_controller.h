@@ -1,7 +1,8 @@
 #pragma once
 // TrafficController: keeps two walking animals from running through each other on the shared
 // road. When two come closer than `nearDistanceThreshold`, the one farther from the exit stops
-// and gets its speed back 4 s (real time) later.
+// and gets its speed back 4 s (real time) later. It looks at every physics step, where the
+// animals' speeds change, so it holds them the same way at any frame rate.
 #include <set>
 #include <vector>
 
@@ -22,7 +23,7 @@ class TrafficController : public engine::Component {
   float temp = 0;
 
   void onActive() override;
-  void onFrame() override;
+  void onPhysicsStep() override;
 };
 
 }  // namespace puzzle

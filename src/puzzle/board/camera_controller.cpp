@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "engine/singleton.h"
 #include "engine/tween/shortcuts.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "puzzle/board/environment_controller.h"
 #include "puzzle/flow/level_controller.h"
@@ -37,18 +39,76 @@ Vec3 CameraController::Forward() {
   return instance() ? instance()->transform().forward() : Vec3(0, 0, 1);
 }
 
-Vec3 CameraController::FitPosition(Vec3 centre, float width, Vec3 forward, float horizontalFov) {
-  if (std::abs(forward.y) < 1e-4f) forward.y = -1e-4f;
-  const float d = std::abs(forward.y * width / (2.0f * std::tan(horizontalFov / 2.0f)));
-  return {centre.x + forward.x * d / forward.y, centre.y + d, centre.z + forward.z * d / forward.y};
+FrameSpec CameraController::gameFrame() const {
+  FrameSpec spec = kGameFrame;
+  spec.pitch = gamePitch;
+  spec.fieldOfView = gameFieldOfView;
+  spec.margin = gameMargin;
+  if (const engine::Camera* camera = state().mainCamera.get()) spec.nearClip = camera->nearClip;
+  return spec;
 }
 
-Vec3 CameraController::menuPose(const Level* level, engine::Quat& rotation) {
-  const State& s = state();
-  rotation = engine::quatFromEuler({s.pitch, 0, s.roll});
-  const Vec3 forward = rotation * Vec3(0, 0, 1);
-  const Vec3 centre(level->size.x / 2.0f, 0, level->size.y / 2.0f);
-  return FitPosition(centre, level->size.x + 5.0f, forward, s.hfov);
+FrameSpec CameraController::menuFrame() const {
+  FrameSpec spec = kMenuFrame;
+  if (const engine::Camera* camera = state().mainCamera.get()) spec.nearClip = camera->nearClip;
+  spec.pitch = menuPitch;
+  spec.fieldOfView = kMenuFieldOfView;
+  spec.margin = menuMargin;
+  return spec;
+}
+
+CameraPose CameraController::GamePose(const Level& level) const {
+  const engine::Vec2 screen = engine().input().screenSize;
+  engine::ui::Rect area{0, 0, screen.x, screen.y};
+  if (boardArea && boardArea->gameObject().activeInHierarchy())
+    area = engine::ui::screenRect(boardArea->gameObject());
+  return frameBoard(level.size, gameFrame(), screen, area);
+}
+
+CameraPose CameraController::MenuPose(const Level& level) const {
+  const engine::Vec2 screen = engine().input().screenSize;
+  return frameBoard(level.size, menuFrame(), screen, {0, 0, screen.x, screen.y});
+}
+
+CameraPose CameraController::currentPose(const Level& level) const {
+  return gamePose_ ? GamePose(level) : MenuPose(level);
+}
+
+void CameraController::place(const CameraPose& pose) {
+  move_.kill();
+  turn_.kill();
+  transform().setPosition(pose.position);
+  transform().setRotation(pose.rotation);
+  framedScreen_ = engine().input().screenSize;
+  if (introDone_)
+    if (engine::Camera* camera = MainCamera()) {
+      zoom_.kill();
+      camera->fieldOfView = frame().fieldOfView;
+    }
+}
+
+void CameraController::moveTo(const Level* level, bool game) {
+  if (!level) return;
+  level_ = level;
+  gamePose_ = game;
+  state().pitch = frame().pitch;
+  const CameraPose pose = currentPose(*level);
+  framedScreen_ = engine().input().screenSize;
+  move_.kill();
+  turn_.kill();
+  move_ = tween::move(transform(), pose.position, kMoveDuration).setEase(tween::Ease::InOutSine);
+  turn_ = tween::rotate(transform(), engine::eulerFromQuat(pose.rotation), kMoveDuration)
+              .setEase(tween::Ease::InOutSine);
+  engine::Camera* camera = MainCamera();
+  if (!camera || !introDone_) return;
+  zoom_.kill();
+  engine::Ref<engine::Camera> held = camera;
+  zoom_ = tween::value(engine(), camera->fieldOfView, frame().fieldOfView, kMoveDuration,
+                       [held](float v) {
+                         if (held) held->fieldOfView = v;
+                       })
+              .setEase(tween::Ease::InOutSine)
+              .setTarget(gameObject());
 }
 
 void CameraController::onCreated() {
@@ -61,11 +121,18 @@ void CameraController::onCreated() {
   if (engine::Camera* camera = s.mainCamera.get()) {
     const float fov = glm::radians(camera->fieldOfView);
     s.hfov = 2.0f * std::atan(std::tan(fov / 2.0f) * camera->aspect());
-    camera->fieldOfView = 60;
+    camera->fieldOfView = kMenuFieldOfView;
   }
 }
 
 void CameraController::onFirstFrame() { startRoutine(Intro()); }
+
+void CameraController::onLateFrame() {
+  // A resized window (or a turned phone) is framed again once the camera has arrived.
+  if (!level_ || engine().input().screenSize == framedScreen_) return;
+  if (move_.isPlaying() || turn_.isPlaying()) return;
+  place(currentPose(*level_));
+}
 
 void CameraController::onDestroyed() { engine::Singleton<CameraController>::clear(*this); }
 
@@ -73,15 +140,19 @@ engine::Routine CameraController::Intro() {
   co_await engine::nextFrame();
   if (engine::Camera* camera = MainCamera()) {
     engine::Ref<engine::Camera> held = camera;
-    tween::value(engine(), 30, 60, 1.5f,
+    tween::value(engine(), 30, kMenuFieldOfView, 1.5f,
                  [held](float v) {
                    if (held) held->fieldOfView = v;
                  })
         .setEase(tween::Ease::OutBack)
         .setTarget(gameObject());
     co_await engine::wait(1.5);
-    if (held) held->fieldOfView = 60;
+    if (held) held->fieldOfView = kMenuFieldOfView;
   }
+  introDone_ = true;
+  // A game pose asked for during the zoom gets its own field of view now.
+  if (engine::Camera* camera = MainCamera(); camera && gamePose_)
+    camera->fieldOfView = gameFieldOfView;
   if (EnvironmentController* environment = LevelController::Environment())
     if (environment->startPanel()) environment->startPanel()->ShowStartPanel();
 }
@@ -89,29 +160,17 @@ engine::Routine CameraController::Intro() {
 void CameraController::Init(const Level* level) {
   CameraController* self = instance();
   if (!self || !level) return;
-  engine::Quat rotation;
-  const Vec3 position = menuPose(level, rotation);
-  self->transform().setPosition(position);
-  self->transform().setRotation(rotation);
+  self->level_ = level;
+  state().pitch = self->frame().pitch;
+  self->place(self->currentPose(*level));
 }
 
-void CameraController::ChangeAngleToGamePosition(const Level*) {
-  CameraController* self = instance();
-  if (!self) return;
-  tween::move(self->transform(), {12, 24, -2}, 0.5f).setEase(tween::Ease::InOutSine);
-  tween::rotate(self->transform(), {74, -15, state().roll}, 0.5f).setEase(tween::Ease::InOutSine);
-  state().pitch = 74;
-  if (engine::Camera* camera = MainCamera()) camera->fieldOfView = 71;
+void CameraController::ChangeAngleToGamePosition(const Level* level) {
+  if (CameraController* self = instance()) self->moveTo(level, true);
 }
 
 void CameraController::ChangeAngleToMenuPosition(const Level* level) {
-  CameraController* self = instance();
-  if (!self || !level) return;
-  engine::Quat rotation;
-  const Vec3 position = menuPose(level, rotation);
-  tween::move(self->transform(), position, 0.5f).setEase(tween::Ease::InOutSine);
-  tween::rotate(self->transform(), {state().pitch, 0, state().roll}, 0.5f)
-      .setEase(tween::Ease::InOutSine);
+  if (CameraController* self = instance()) self->moveTo(level, false);
 }
 
 }  // namespace puzzle

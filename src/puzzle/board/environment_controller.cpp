@@ -68,8 +68,9 @@ void EnvironmentController::Layout(Int2 size) {
   placeScaled(middleParking, {w / 2, 0.01f, h / 2}, {w, 1, h});
   placeScaled(topParking, {w / 2, 0.05f, h + 0.1f}, {w + 0.4f, 0.1f, 0.2f});
   placeScaled(bottomParking, {w / 2, 0.05f, -0.1f}, {w + 0.4f, 0.1f, 0.2f});
-  placeScaled(topFreeParking, {-kLane, 0.01f, h + kLane}, {kRoadWidth, 1, kRoadWidth});
-  placeScaled(bottomFreeParking, {w + kLane, 0.01f, -kLane}, {kRoadWidth, 1, kRoadWidth});
+  // The free corners lie on the side roads: a little above them, so the two never fight.
+  placeScaled(topFreeParking, {-kLane, 0.02f, h + kLane}, {kRoadWidth, 1, kRoadWidth});
+  placeScaled(bottomFreeParking, {w + kLane, 0.02f, -kLane}, {kRoadWidth, 1, kRoadWidth});
   if (parkingPatternMaterial) parkingPatternMaterial->tiling = {w, h};
 
   // Roads: trigger volumes that start right at the board's edge.
@@ -108,7 +109,9 @@ void EnvironmentController::Layout(Int2 size) {
   place(rightEnvironment, {w + kRoadWidth + 2, 0, h / 2});
   place(bottomEnvironment, {-kRoadWidth - 1, 0, -kRoadWidth - 2});
   place(leftEnvironment, {-kRoadWidth - 2, 0, h / 2});
-  place(props, {-kLane - 1.5f, 0, h + kLane + 1.5f});
+  // Just off the board's far left corner, where no exit route passes and the game pose still
+  // shows it.
+  place(props, {-0.45f, 0, h + 0.45f});
 }
 
 float EnvironmentController::blendCoef() const {
@@ -284,20 +287,37 @@ bool EnvironmentStartPanel::shown() const {
   return !startCanvasGroup || startCanvasGroup->alpha > 0;
 }
 
+engine::Transform* EnvironmentStartPanel::pulsed() const {
+  if (tapToPlayPanel) return &tapToPlayPanel->transform();
+  return tapToPlayText ? &tapToPlayText->transform() : nullptr;
+}
+
 void EnvironmentStartPanel::Init(const Level* level) {
   if (!level) return;
-  const int m = std::min(level->size.x, level->size.y);
+  const int m = std::max(1, std::min(level->size.x, level->size.y));
+  const float cells = static_cast<float>(m);
   if (startCanvasGroup) startCanvasGroup->alpha = 1;
-  if (startCanvasRect)
+  if (startCanvasRect) {
     startCanvasRect->sizeDelta = {level->size.x * 100.0f, level->size.y * 100.0f};
+    startCanvasRect->transform().localScale = Vec3(kShownCells / cells);
+  }
+  // The title over the middle, the call to play below it, whatever the board's size.
   if (titleImage)
-    if (auto* rect = titleImage->gameObject().getComponent<engine::ui::RectTransform>())
-      rect->sizeDelta = {100.0f * m, 50.0f * m};
+    if (auto* rect = titleImage->gameObject().getComponent<engine::ui::RectTransform>()) {
+      rect->sizeDelta = {100.0f * cells, 50.0f * cells};
+      rect->anchoredPosition = {0, 15.0f * cells};
+      if (auto* label = titleImage->gameObject().getComponentInChildren<engine::ui::Text>())
+        label->fontSize = std::trunc(13.0f * cells);
+    }
   if (tapToPlayText) {
     if (auto* rect = tapToPlayText->gameObject().getComponent<engine::ui::RectTransform>())
-      rect->sizeDelta = {100.0f * m, 20.0f * m};
-    const float textHeight = 20.0f * m;
+      rect->sizeDelta = {100.0f * cells, 20.0f * cells};
+    const float textHeight = 20.0f * cells;
     tapToPlayText->fontSize = std::trunc((textHeight / 200.0f) * 126.0f);
+  }
+  if (tapToPlayPanel) {
+    tapToPlayPanel->sizeDelta = {110.0f * cells, 24.0f * cells};
+    tapToPlayPanel->anchoredPosition = {0, -24.0f * cells};
   }
 }
 
@@ -317,11 +337,26 @@ void EnvironmentStartPanel::Init(const EnvironmentStartPanel& refference) {
   };
   copyRect(titleImage, refference.titleImage);
   copyRect(tapToPlayText, refference.tapToPlayText);
-  if (titleImage && refference.titleImage) titleImage->color = refference.titleImage->color;
-  if (tapToPlayText && refference.tapToPlayText) {
-    tapToPlayText->fontSize = refference.tapToPlayText->fontSize;
-    tapToPlayText->transform().localScale = refference.tapToPlayText->transform().localScale;
+  if (startCanvasRect && refference.startCanvasRect)
+    startCanvasRect->transform().localScale = refference.startCanvasRect->transform().localScale;
+  auto copyPlace = [](engine::ui::RectTransform* to, const engine::ui::RectTransform* from) {
+    if (!to || !from) return;
+    to->sizeDelta = from->sizeDelta;
+    to->anchoredPosition = from->anchoredPosition;
+  };
+  copyPlace(tapToPlayPanel, refference.tapToPlayPanel);
+  if (titleImage && refference.titleImage)
+    copyPlace(titleImage->gameObject().getComponent<engine::ui::RectTransform>(),
+              refference.titleImage->gameObject().getComponent<engine::ui::RectTransform>());
+  if (titleImage && refference.titleImage) {
+    titleImage->color = refference.titleImage->color;
+    auto* label = titleImage->gameObject().getComponentInChildren<engine::ui::Text>();
+    auto* from = refference.titleImage->gameObject().getComponentInChildren<engine::ui::Text>();
+    if (label && from) label->fontSize = from->fontSize;
   }
+  if (tapToPlayText && refference.tapToPlayText)
+    tapToPlayText->fontSize = refference.tapToPlayText->fontSize;
+  if (pulsed() && refference.pulsed()) pulsed()->localScale = refference.pulsed()->localScale;
   if (wasShown) {
     stopRoutine(showing_);
     showing_ = startRoutine(Pulse());
@@ -339,15 +374,14 @@ engine::Routine EnvironmentStartPanel::Show() {
     titleImage->color.a = 0;
     tween::fade(*titleImage, 1, 0.5f).setEase(tween::Ease::Linear);
   }
-  if (tapToPlayText) tapToPlayText->transform().localScale = Vec3(0.0f);
+  if (pulsed()) pulsed()->localScale = Vec3(0.0f);
   co_await engine::wait(0.5);
   UITouchHandler::state().Enabled = true;
-  if (tapToPlayText)
-    tween::scale(tapToPlayText->transform(), Vec3(1.0f), 2.0f).setEase(tween::Ease::OutBack);
+  if (pulsed()) tween::scale(*pulsed(), Vec3(1.0f), 2.0f).setEase(tween::Ease::OutBack);
   co_await engine::wait(2.0);
   if (!shown()) co_return;
-  if (tapToPlayText)
-    tween::scale(tapToPlayText->transform(), Vec3(shrinkageScale), shrinkageDuration / 2)
+  if (pulsed())
+    tween::scale(*pulsed(), Vec3(shrinkageScale), shrinkageDuration / 2)
         .setEase(tween::Ease::OutSine);
   co_await engine::wait(shrinkageDuration / 2);
   if (!shown()) co_return;
@@ -355,13 +389,11 @@ engine::Routine EnvironmentStartPanel::Show() {
 }
 
 engine::Routine EnvironmentStartPanel::Pulse() {
-  while (shown() && tapToPlayText) {
-    tween::scale(tapToPlayText->transform(), Vec3(growthScale), growthDuration)
-        .setEase(growthEasing);
+  while (shown() && pulsed()) {
+    tween::scale(*pulsed(), Vec3(growthScale), growthDuration).setEase(growthEasing);
     co_await engine::wait(growthDuration);
-    if (!tapToPlayText) break;
-    tween::scale(tapToPlayText->transform(), Vec3(shrinkageScale), shrinkageDuration)
-        .setEase(shrinkageEasing);
+    if (!pulsed()) break;
+    tween::scale(*pulsed(), Vec3(shrinkageScale), shrinkageDuration).setEase(shrinkageEasing);
     co_await engine::wait(shrinkageDuration);
   }
 }
@@ -395,6 +427,7 @@ void EnvironmentWinPanel::Show(const Level*) {
   if (winCanvasGroup) winCanvasGroup->alpha = 1;
   if (getX3Button) getX3Button->setActive(false);
   if (noThanksText) noThanksText->gameObject().setActive(false);
+  if (perfectText) perfectText->setText(LevelController::Bumps() == 0 ? kPerfect : kComplete);
   auto* environment = gameObject().getComponent<EnvironmentController>();
   if (environment) environment->CollectCoin(true);
   engine::debugLog("i am win............");

@@ -41,6 +41,11 @@ class EnvironmentStartPanel : public engine::Component {
   engine::ui::RectTransform* startCanvasRect = nullptr;
   engine::ui::Image* titleImage = nullptr;
   engine::ui::Text* tapToPlayText = nullptr;
+  // The backing the text sits on, so it reads over any board; it pulses with the text.
+  engine::ui::RectTransform* tapToPlayPanel = nullptr;
+  // The title is a screen overlay: sized by the board as if it lay on it, then scaled so it
+  // shows as on a board of this many cells.
+  static constexpr float kShownCells = 4.0f;
   float growthDuration = 0.6f;
   float shrinkageDuration = 0.6f;
   float growthScale = 1.1f;
@@ -57,6 +62,7 @@ class EnvironmentStartPanel : public engine::Component {
  private:
   engine::Routine Show();
   engine::Routine Pulse();
+  engine::Transform* pulsed() const;
   engine::RoutineHandle showing_;
 };
 
@@ -74,6 +80,9 @@ class EnvironmentWinPanel : public engine::Component {
   engine::ui::Text* noThanksText = nullptr;
   engine::physics::Collider* buttonCollider = nullptr;
   bool isBouncingCoin = false;
+  // The win's headline: earned by a level won without a single bump.
+  static constexpr const char* kPerfect = "PERFECT!";
+  static constexpr const char* kComplete = "Level complete!";
   // How far in front of the camera the coin counter stands in the world.
   float gatherDistance = 8.0f;
 

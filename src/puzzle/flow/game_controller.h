@@ -43,7 +43,9 @@ class GameController : public engine::Component {
     bool StartStage = false;
     bool WinStage = false;
     int TurnsAfterRewardVideo = 5;
-    int targetFrameRate = 0;  // the frame rate the mode asks the engine for
+    // The frame rate the mode asks for: no cap (the window runs at the display's rate, and the
+    // animals move and turn alike at 60, 120 or 144 Hz).
+    int targetFrameRate = 0;
     CarSkinProduct* characterSkinProduct = nullptr;
     puzzle::EnvironmentSkinProduct* environmentSkinProduct = nullptr;
   };

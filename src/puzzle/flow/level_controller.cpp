@@ -49,6 +49,7 @@ void LevelController::onCreated() {
   s.currentLevel = nullptr;
   s.isReplaying = false;
   s.replayRoutine = {};
+  s.bumps = 0;
 }
 
 void LevelController::onDestroyed() {
@@ -66,6 +67,7 @@ void LevelController::Init() {
 
 void LevelController::InitLevel(const Level* level) {
   state().currentLevel = level;
+  state().bumps = 0;
   if (Environment()) Environment()->Init(level, false);
   LevelPoolHandler::ReturnEverythingToPool();
   LevelObjectsSpawner::SpawnObstacles(true);
@@ -75,6 +77,7 @@ void LevelController::InitLevel(const Level* level) {
 
 void LevelController::InitLevelWithLogo(const Level* level) {
   state().currentLevel = level;
+  state().bumps = 0;
   if (Environment()) Environment()->Init(level, true);
   LevelPoolHandler::ReturnEverythingToPool();
 }
@@ -90,6 +93,7 @@ void LevelController::EnableInputAfterSpawn() {
 void LevelController::InitLevelWithTransition(const Level* level) {
   UITouchHandler::state().Enabled = false;
   state().currentLevel = level;
+  state().bumps = 0;
   if (EnvironmentController* environment = Environment()) {
     if (environment->winPanel()) environment->winPanel()->HideWinCanvas();
     // This environment fits itself to every board, so it is laid out for the new size.
@@ -122,6 +126,7 @@ void LevelController::DestroyLevel() {
 
 engine::Routine LevelController::Replay() {
   state().isReplaying = true;
+  state().bumps = 0;  // the board starts over
   co_await LevelObjectsSpawner::HideBounceCars();
   co_await LevelObjectsSpawner::SpawnBounceCars();
   state().isReplaying = false;

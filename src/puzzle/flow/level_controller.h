@@ -19,6 +19,11 @@ class MovableController;
 
 class LevelController : public engine::Component {
  public:
+  // Where the animals on the board hang while they play, each named "Animal" and the index of
+  // its record in the level ("Animals/Animal0"), so a finger (or a script) finds each by name.
+  // Without it they stay in their pools.
+  engine::Transform* animals = nullptr;
+
   static LevelController* instance();
   static EnvironmentController* Environment();
   static const Level* CurrentLevel() { return state().currentLevel; }
@@ -38,6 +43,10 @@ class LevelController : public engine::Component {
   static bool IsOtherFinishingMovableClose(const MovableController* current);
   // Input back on and the level's tutorial, a second after the animals come in.
   static void EnableInputAfterSpawn();
+  // Bumps of animals into something since the level (or its replay) began: a win without any
+  // is perfect.
+  static int Bumps() { return state().bumps; }
+  static void CountBump() { ++state().bumps; }
 
   void onCreated() override;
   void onDestroyed() override;
@@ -51,6 +60,7 @@ class LevelController : public engine::Component {
     bool isReplaying = false;
     engine::RoutineHandle replayRoutine;
     engine::Ref<EnvironmentController> environment;
+    int bumps = 0;
   };
   static State& state();
 };

@@ -61,6 +61,14 @@ MovableController* LevelObjectsSpawner::FindByDataIndex(int dataIndex) {
   return nullptr;
 }
 
+int LevelObjectsSpawner::DataIndexOf(const MovableController& movable) {
+  const Level* level = LevelController::CurrentLevel();
+  if (!level || !movable.Data) return -1;
+  const auto& records = level->movableObjects;
+  if (movable.Data < records.data() || movable.Data >= records.data() + records.size()) return -1;
+  return static_cast<int>(movable.Data - records.data());
+}
+
 void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
   state().obstacles.clear();
   engine::Engine* engine = engine::Engine::current();
@@ -83,12 +91,22 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
   engine::Engine* engine = engine::Engine::current();
   const Level* level = LevelController::CurrentLevel();
   if (!engine || !level) return;
+  LevelController* controller = LevelController::instance();
+  engine::Transform* board = controller ? controller->animals : nullptr;
+  if (board) {
+    // The last spawn's animals (left, hidden or replaced) go back to their pools, so each name
+    // on the board is this spawn's.
+    const std::vector<engine::Transform*> stale = board->children();
+    for (engine::Transform* child : stale) engine->pools().release(&child->gameObject());
+  }
   for (const MovableObjectData& data : level->movableObjects) {
     auto* movable = spawnFromPool<MovableController>(
         *engine, LevelPoolHandler::GetMovablePool(data.element), data.element, "animal");
     if (!movable) continue;
     engine::GameObject* object = &movable->gameObject();
+    if (board) object->transform().setParent(board, false);
     movable->Init(data);
+    if (board) object->name = "Animal" + std::to_string(DataIndexOf(*movable));
     object->transform().localScale = Vec3(scaled ? 1.0f : 0.0f);
     state().movables.emplace_back(movable);
   }

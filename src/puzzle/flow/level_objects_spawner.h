@@ -26,6 +26,8 @@ class LevelObjectsSpawner {
   static MovableController* GetCar(int index);
   // The animal placed by the level's record `dataIndex` (its index in Level::movableObjects).
   static MovableController* FindByDataIndex(int dataIndex);
+  // The index of the record that placed `movable` in the current level; -1 when none did.
+  static int DataIndexOf(const MovableController& movable);
 
   static void SpawnCars(bool scaled);
   static void SpawnObstacles(bool scaled);

@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "platform/platform_settings.h"
 #include "puzzle/board/environment_controller.h"
 #include "puzzle/flow/game_audio_controller.h"
 #include "puzzle/flow/game_controller.h"
@@ -43,8 +44,18 @@ std::string GameUIController::StorePageAddress() {
   return "https://play.google.com/store/apps/details?id=com.pawprint.cat";
 }
 
+bool GameUIController::quitOffered() const {
+  return engine().system<platform::PlatformSettings>().getBool(kDesktopKey);
+}
+
+bool GameUIController::developerTools() const { return engine().developer(); }
+
 void GameUIController::onCreated() {
   engine::Singleton<GameUIController>::set(*this);
+  // Players never see the developer's level panel, nor a quit on a phone.
+  if (devPanel) devPanel->gameObject().setActive(developerTools());
+  setActive(quitButton, quitOffered());
+  setActive(quitConfirmPanel, false);
   engine().time().timeScale = 1.0f;
   applyRenderSettings(engine(), renderpipeline);
   if (safeAreaPanel) {
@@ -145,6 +156,7 @@ void GameUIController::ReplayButton() {
 }
 
 void GameUIController::pausebtnPressed() {
+  setActive(quitConfirmPanel, false);
   setActive(pausePanel, true);
   if (doubleBannerAds()) showGameplayBigBanner();
   engine().time().timeScale = 0.0f;
@@ -178,8 +190,20 @@ void GameUIController::RateusBtuttonPressed() {
   engine::debugLog("Open URL: " + StorePageAddress());
 }
 
-void GameUIController::QuitGame() {
+void GameUIController::AskQuit() {
   GameAudioController::PlayButtonAudio();
+  if (quitOffered()) setActive(quitConfirmPanel, true);
+}
+
+void GameUIController::CancelQuit() {
+  GameAudioController::PlayButtonAudio();
+  setActive(quitConfirmPanel, false);
+}
+
+void GameUIController::QuitGame() {
+  if (!quitOffered()) return engine::debugLog("GameUIController: no quitting on this device");
+  GameAudioController::PlayButtonAudio();
+  engine::debugLog("GameUIController: the player quits");
   engine().requestQuit();
 }
 
@@ -194,10 +218,12 @@ void GameUIController::MainMenuPlayBtnPressed() {
 }
 
 void GameUIController::FirstLevelButton() {
+  if (!developerTools()) return engine::debugLog("GameUIController: developer tools are off");
   if (!GameController::state().WinStage) GameController::FirstLevelDev();
 }
 
 void GameUIController::PreviousLevel() {
+  if (!developerTools()) return engine::debugLog("GameUIController: developer tools are off");
   if (!GameController::state().WinStage) GameController::PrevLevelDev();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // GameUIController: the panels and button handlers of the Animal Jam HUD: the level caption, the
 // replay and skip buttons, the coin amount of the win, the level-complete screen with next and
-// reward, pause and resume, replay, home, shop, rate us, quit, the in-scene main menu's play
-// button and the developer panel. It carries the mode's ad requests (all through Trovix with the
-// placement "Gameplay", skipped without a Trovix).
+// reward, pause and resume, replay, home, shop, rate us, quit (on a desktop only, and only once
+// the player has said yes to a question), the in-scene main menu's play button and the developer
+// panel (shown only when the game runs with --developer). It carries the mode's ad requests (all
+// through Trovix with the placement "Gameplay", skipped without a Trovix).
 //
 // The handlers are bound to buttons in the scene; nothing in code calls them.
 #include <string>
@@ -30,6 +31,8 @@ class GameUIController : public engine::Component {
   static constexpr const char* kPlacement = "Gameplay";
   static constexpr float kInterstitialAfterPause = 0.5f;  // real seconds
   static constexpr float kBannerAfterAdsInit = 2.0f;      // real seconds
+  // The platform setting that says the game runs on a desktop, where quitting is offered.
+  static constexpr const char* kDesktopKey = "device.desktop";
 
   engine::ui::RectTransform* safeAreaPanel = nullptr;  // top bar, pushed below the notch
   engine::ui::Button* replayButton = nullptr;
@@ -41,6 +44,8 @@ class GameUIController : public engine::Component {
   engine::GameObject* LoadingPanl = nullptr;
   engine::GameObject* LevelCompletePanel = nullptr;
   engine::GameObject* pausePanel = nullptr;
+  engine::GameObject* quitButton = nullptr;        // on the pause panel; desktop only
+  engine::GameObject* quitConfirmPanel = nullptr;  // "Quit the game?" over the pause panel
   float loadingTime = 5.0f;
   bool isskipped = false;
   engine::GameObject* Particles = nullptr;
@@ -59,6 +64,9 @@ class GameUIController : public engine::Component {
   void ShopButton();
   void RateusBtuttonPressed();
   void QuitGame();
+  // The pause panel's quit asks first; the question's cancel closes it.
+  void AskQuit();
+  void CancelQuit();
   void SkipButton();
   void OnRewardedCompleteFromAdsSkip();
   void MainMenuPlayBtnPressed();
@@ -86,6 +94,10 @@ class GameUIController : public engine::Component {
 
   // The store page of the game itself, which rate us opens.
   static std::string StorePageAddress();
+  // Quitting is offered on a desktop; phones close apps themselves.
+  bool quitOffered() const;
+  // The developer's tools (the level panel) are there: the game runs with --developer.
+  bool developerTools() const;
 
   void onCreated() override;
   void onActive() override;

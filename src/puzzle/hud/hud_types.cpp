@@ -24,6 +24,11 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
       std::make_pair("0",
                      "top inset of the screen (a notch), pixels; the HUD's top bar moves "
                      "below it"));
+  platform::PlatformSettings::declareKey(
+      GameUIController::kDesktopKey, "1",
+      "the game runs on a desktop, where the pause panel offers to quit (on a phone the system "
+      "closes apps)",
+      {"0", "1"});
 
   registry.asset<RenderSettingsAsset>("RenderSettings")
       .field("lightColor", &RenderSettingsAsset::lightColor)
@@ -63,6 +68,8 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
       .field("LoadingPanl", &GameUIController::LoadingPanl)
       .field("LevelCompletePanel", &GameUIController::LevelCompletePanel)
       .field("pausePanel", &GameUIController::pausePanel)
+      .field("quitButton", &GameUIController::quitButton)
+      .field("quitConfirmPanel", &GameUIController::quitConfirmPanel)
       .field("loadingTime", &GameUIController::loadingTime)
       .field("Particles", &GameUIController::Particles)
       .field("renderpipeline", &GameUIController::renderpipeline)
@@ -75,6 +82,8 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
       .op("ShopButton", &GameUIController::ShopButton)
       .op("RateusBtuttonPressed", &GameUIController::RateusBtuttonPressed)
       .op("QuitGame", &GameUIController::QuitGame)
+      .op("AskQuit", &GameUIController::AskQuit)
+      .op("CancelQuit", &GameUIController::CancelQuit)
       .op("SkipButton", &GameUIController::SkipButton)
       .op("OnRewardedCompleteFromAdsSkip", &GameUIController::OnRewardedCompleteFromAdsSkip)
       .op("MainMenuPlayBtnPressed", &GameUIController::MainMenuPlayBtnPressed)

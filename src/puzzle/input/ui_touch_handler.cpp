@@ -1,5 +1,6 @@
 #include "puzzle/input/ui_touch_handler.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -70,6 +71,19 @@ bool submitWorldButton(engine::GameObject& target) {
   return pressed;
 }
 
+float UITouchHandler::DragThresholdFor(const MovableController& movable) {
+  engine::Camera* camera = mainCamera(movable.engine());
+  if (!camera) return kDragThreshold;
+  const engine::Vec3 at = movable.Position();
+  const engine::Vec3 here = camera->worldToScreenPoint(at);
+  float cell = kDragThreshold * 2;
+  for (const engine::Vec3& step : {engine::Vec3(1, 0, 0), engine::Vec3(0, 0, 1)}) {
+    const engine::Vec3 there = camera->worldToScreenPoint(at + step);
+    cell = std::min(cell, glm::length(engine::Vec2(there) - engine::Vec2(here)));
+  }
+  return std::clamp(cell / 2, kSmallestDrag, kDragThreshold);
+}
+
 UITouchHandler::State& UITouchHandler::state() { return engine::currentSlot<State>(); }
 
 void UITouchHandler::onCreated() { engine().slot<State>().Enabled = false; }
@@ -102,6 +116,7 @@ void UITouchHandler::onPointerDown(const engine::ui::PointerEventData& event) {
   isMouseDown = true;
   dragData.Movable = movable;
   dragData.PressPosition = event.position;
+  dragData.Threshold = DragThresholdFor(*movable);
 }
 
 void UITouchHandler::onDrag(const engine::ui::PointerEventData& event) { drag(event.position); }
@@ -109,7 +124,7 @@ void UITouchHandler::onDrag(const engine::ui::PointerEventData& event) { drag(ev
 void UITouchHandler::drag(engine::Vec2 pointer) {
   if (!isMouseDown) return;
   const engine::Vec2 delta = swipeDelta(dragData.PressPosition, pointer);
-  if (glm::length(delta) <= kDragThreshold) return;
+  if (glm::length(delta) <= dragData.Threshold) return;
   MovableController* movable = dragData.Movable.get();
   if (!movable) {
     isMouseDown = false;
@@ -127,11 +142,9 @@ void UITouchHandler::drag(engine::Vec2 pointer) {
 
 void UITouchHandler::swipe(MovableController& movable, engine::Vec2 delta) {
   isMouseDown = false;
-  int index = 0;
-  while (index < LevelObjectsSpawner::MovablesCount() &&
-         LevelObjectsSpawner::GetCar(index) != &movable)
-    ++index;
-  engine::debugLog("UITouchHandler: swiped animal " + std::to_string(index) + " " +
+  // Numbered as the level's records are (and the animals' names, "Animals/Animal2").
+  engine::debugLog("UITouchHandler: swiped animal " +
+                   std::to_string(LevelObjectsSpawner::DataIndexOf(movable)) + " " +
                    swipeDirectionName(swipeDirectionOf(delta)));
   movable.TryMove(delta);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // UITouchHandler: pointer input on the Animal Jam screen. It sits on a full-screen catcher of the
 // HUD (below the HUD's buttons) and turns presses into game actions: the first tap on the start
-// title starts the level, a press on an animal and a drag of more than 50 pixels sends that
-// animal along the drag, a press in the win stage presses the in-world win button or credits the
-// win coins once more, and a release over a board prop taps it.
+// title starts the level, a press on an animal and a drag of more than 50 pixels (less on a board
+// shown so small that a cell is narrower: half a cell) sends that animal along the drag, a press in
+// the win stage presses the in-world win button or credits the win coins once more, and a release
+// over a board prop taps it.
 //
 // The flow switches `Enabled` off while animals come in, at a win and while the win coins are
 // shown, and back on afterwards.
@@ -28,12 +29,18 @@ engine::Vec2 swipeDelta(engine::Vec2 pressPixels, engine::Vec2 currentPixels);
 class UITouchHandler : public engine::Component, public engine::ui::PointerHandler {
  public:
   static constexpr float kDragThreshold = 50.0f;  // pixels before a drag moves an animal
+  static constexpr float kSmallestDrag = 8.0f;    // however small the cells show
   static constexpr float kPickDistance = 200.0f;  // ray length for animals and props
 
   struct DragData {
     engine::Ref<MovableController> Movable;
     engine::Vec2 PressPosition{0.0f};  // screen pixels
+    float Threshold = kDragThreshold;  // pixels this press must drag to move the animal
   };
+
+  // The drag that moves `movable` as the board shows now: kDragThreshold, or half a cell where
+  // a cell shows narrower than twice that.
+  static float DragThresholdFor(const MovableController& movable);
 
   // Kept by the running engine.
   struct State {
