@@ -108,6 +108,35 @@ TEST_F(TouchInput, OnePressMovesOneAnimalOnceAfterFiftyPixels) {
   EXPECT_EQ(swipes(), 1);
 }
 
+TEST_F(TouchInput, OnABoardShownSmallTheThresholdIsHalfACell) {
+  // The level reader's largest board: a cell shows narrower than twice 50 pixels.
+  testing::FixtureScenes scenes(
+      R"([{"size": [64, 64], "movableObjects": [{"element": "Pig", "position": [30, 30]}]}])");
+  game = std::make_unique<PuzzleGame>(nullptr, scenes.path());
+  game->startPlaying();
+  MovableController* pig = PuzzleGame::animal(0);
+  ASSERT_NE(pig, nullptr);
+  const engine::Vec2 at = screenPoint(pig);
+  // A cell's width on screen, across or (foreshortened) along the board, the narrower.
+  float cell = 1e9f;
+  for (const engine::Vec3 step : {engine::Vec3(1, 0, 0), engine::Vec3(0, 0, 1)}) {
+    const engine::Vec3 p =
+        engine::Camera::main(game->engine())->worldToScreenPoint(pig->Position() + step);
+    cell = std::min(cell, glm::length(engine::Vec2(p.x, p.y) - at));
+  }
+  ASSERT_LT(cell, 2 * UITouchHandler::kDragThreshold);
+  const float threshold = UITouchHandler::DragThresholdFor(*pig);
+  EXPECT_NEAR(threshold, std::max(cell / 2, UITouchHandler::kSmallestDrag), 1.0f);
+
+  pointer(Type::Down, at);
+  ASSERT_TRUE(handler().isMouseDown);
+  drag(at, {0, -(threshold - 2)});  // up the screen, short of the threshold
+  EXPECT_FALSE(pig->isMoving);
+  drag(at + engine::Vec2(0, -(threshold - 2)), {0, -6});  // past it, still far under 50
+  EXPECT_TRUE(pig->isMoving);
+  EXPECT_EQ(swipes(), 1);
+}
+
 TEST_F(TouchInput, TutorialSwipeDoesNotShowTheReplayButton) {
   game = std::make_unique<PuzzleGame>(atLevel(0));
   game->startPlaying();
