@@ -276,23 +276,61 @@ struct Renderer::Impl {
     glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
   }
 
-  Mat4 lightMatrix(const CameraView& camera, const Vec3& direction) {
-    // The shadowed region: around where the camera looks at the ground.
-    float distance = 12;
-    if (camera.forward.y < -0.05f)
-      distance = std::clamp(-camera.position.y / camera.forward.y, 4.0f, 40.0f);
-    const Vec3 focus = camera.position + camera.forward * distance;
-    const float radius = std::max(10.0f, distance * 1.3f);
+  // The sun's view for the shadow map, fitted to what the camera sees: the ground its view's
+  // corner rays reach (no farther than kShadowReach where they miss it) and what stands on it up
+  // to kCasterHeight. A tight fit spends the map's texels on the screen, so one texel is small
+  // and the biases below can be too. Sizes and the origin snap to texels, so edges hold still
+  // while the camera moves.
+  struct LightFit {
+    Mat4 viewProjection{1.0f};
+    float texelWorld = 0.05f;   // world units one shadow texel spans
+    float depthRange = 100.0f;  // world units the map's depth 0..1 spans
+  };
+  static constexpr float kShadowReach = 60.0f;
+  static constexpr float kCasterHeight = 3.5f;
+  static constexpr float kLightBack = 80.0f;  // the light's eye behind the region
+
+  LightFit lightFit(const CameraView& camera, const Vec3& direction) const {
+    const Mat4 toWorld = glm::inverse(camera.projection * camera.view);
+    std::vector<Vec3> region;
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f);
+      Vec4 nearPoint = toWorld * Vec4(ndc, -1, 1), farPoint = toWorld * Vec4(ndc, 1, 1);
+      const Vec3 from = Vec3(nearPoint) / nearPoint.w;
+      const Vec3 ray = glm::normalize(Vec3(farPoint) / farPoint.w - from);
+      float reach = std::min(kShadowReach, camera.farClip);
+      if (ray.y < -1e-3f && from.y > 0) reach = std::min(reach, -from.y / ray.y);
+      const Vec3 ground = from + ray * reach;
+      region.push_back(ground);
+      region.push_back(ground + Vec3(0, kCasterHeight, 0));
+      if (ray.y < -1e-3f && from.y > kCasterHeight)
+        region.push_back(from + ray * ((from.y - kCasterHeight) / -ray.y));
+    }
+    Vec3 centre(0.0f);
+    for (const Vec3& p : region) centre += p / static_cast<float>(region.size());
     const Vec3 up = std::abs(direction.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const Mat4 view = glm::lookAt(focus - direction * 60.0f, focus, up);
-    // Snap to shadow-map texels so edges do not crawl as the camera moves.
-    Mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.5f, 160.0f);
-    Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
-    const float texels = static_cast<float>(options.shadowMapSize) / 2.0f;
-    const Vec2 snapped = glm::round(Vec2(origin) * texels) / texels;
-    projection[3][0] += snapped.x - origin.x;
-    projection[3][1] += snapped.y - origin.y;
-    return projection * view;
+    const Mat4 view = glm::lookAt(centre - direction * kLightBack, centre, up);
+    Vec2 low(1e9f), high(-1e9f);
+    float deepest = 0;
+    for (const Vec3& p : region) {
+      const Vec3 q = Vec3(view * Vec4(p, 1));
+      low = glm::min(low, Vec2(q));
+      high = glm::max(high, Vec2(q));
+      deepest = std::max(deepest, -q.z);
+    }
+    // A square of a size that only changes in whole steps, around the region's middle.
+    const float texels = static_cast<float>(options.shadowMapSize);
+    const float extent = std::max(4.0f, std::ceil(std::max(high.x - low.x, high.y - low.y) + 1));
+    const float texel = extent / texels;
+    const Vec2 middle = glm::floor((low + high) * 0.5f / texel) * texel;
+    LightFit fit;
+    fit.depthRange = deepest + 5.0f;
+    const Mat4 projection =
+        glm::ortho(middle.x - extent / 2, middle.x + extent / 2, middle.y - extent / 2,
+                   middle.y + extent / 2, 0.5f, fit.depthRange);
+    fit.viewProjection = projection * view;
+    fit.texelWorld = texel;
+    return fit;
   }
 
   void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size, bool first) {
@@ -305,7 +343,8 @@ struct Renderer::Impl {
     else
       light = &fallback;
     const bool shadows = light->shadows;
-    const Mat4 lightViewProjection = lightMatrix(camera, direction);
+    const LightFit fit = lightFit(camera, direction);
+    const Mat4& lightViewProjection = fit.viewProjection;
     const Mat4 viewProjection = camera.projection * camera.view;
 
     if (shadows) {
@@ -315,7 +354,7 @@ struct Renderer::Impl {
       glEnable(GL_DEPTH_TEST);
       glDisable(GL_CULL_FACE);
       glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(1.5f, 3.0f);
+      glPolygonOffset(1.1f, 2.0f);
       depth.use();
       depth.set("uLightViewProjection", lightViewProjection);
       for (size_t i = 0; i < firstTransparentBatch; ++i) drawBatch(batches[i], batches[i].casters);
@@ -351,6 +390,11 @@ struct Renderer::Impl {
     surface.set("uCameraPosition", camera.position);
     surface.set("uShadows", shadows ? 1 : 0);
     surface.set("uShadowTexel", 1.0f / static_cast<float>(options.shadowMapSize));
+    // Receivers look up the map a texel and a half off their surface along its normal, with a
+    // depth bias of a texel that grows with the slope to the light: no self-shadow stripes, and
+    // shadows still start at the feet.
+    surface.set("uShadowNormalOffset", fit.texelWorld * 1.5f);
+    surface.set("uShadowDepthTexel", fit.texelWorld / fit.depthRange);
     surface.set("uFogColor", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
     surface.set("uFogRange", Vec2(camera.farClip * 0.35f, camera.farClip));
     surface.set("uShadowMap", 0);

@@ -20,6 +20,7 @@ layout(location = 14) in vec4 aSurface;  // tiling x, tiling y, blend, grey
 layout(location = 15) in vec4 aFinish;   // smoothness, pattern, unlit
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -35,7 +36,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = normalize(aNormalMatrix * aNormal);
   vUv = aUv;
-  vLight = uLightViewProjection * world;
+  vLight = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
   vColor = aColor;
   vPatternColor = aPatternColor;
   vAlbedo = aAlbedo;
@@ -66,6 +67,7 @@ uniform vec3 uCameraPosition;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
 uniform float uShadowTexel;
+uniform float uShadowDepthTexel;  // depth units of one texel's world size
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 
@@ -98,7 +100,9 @@ float shadowAt(vec3 n, vec3 toLight) {
   if (uShadows == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = max(0.0025 * (1.0 - dot(n, toLight)), 0.0008);
+  float facing = clamp(dot(n, toLight), 0.05, 1.0);
+  float slope = min(sqrt(1.0 - facing * facing) / facing, 4.0);
+  float bias = uShadowDepthTexel * (0.5 + slope);
   float sum = 0.0;
   for (int x = -1; x <= 1; ++x)
     for (int y = -1; y <= 1; ++y)

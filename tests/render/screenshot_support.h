@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,8 @@
 #include "app/game.h"
 #include "engine/core/clock.h"
 #include "engine/ui/layout.h"
+#include "engine/view/camera.h"
+#include "puzzle/flow/level_controller.h"
 #include "render/image_file.h"
 
 extern char** environ;
@@ -193,6 +197,51 @@ inline engine::ui::Rect layoutRect(const std::string& scenes, const std::string&
   return layoutRects(scenes, scene, {path}, after).front();
 }
 
+// Where the board of the Animal Jam scene shows on a 1280x720 screen after `after` seconds: the
+// rectangle inside its cells (a margin of `inset` cells in from each edge), through the scene's
+// own camera at that moment.
+inline engine::ui::Rect boardRect(const std::string& scenes, double after, float inset) {
+  engine::VirtualClock clock;
+  app::GameSettings settings;
+  settings.scenesFolder = scenes;
+  settings.firstScene = "Game";
+  app::Game game(settings, &clock);
+  game.engine().input().screenSize = {1280, 720};
+  EXPECT_TRUE(game.boot());
+  for (int i = 0; i < static_cast<int>(after * 60); ++i) {
+    clock.advance(1.0 / 60);
+    game.engine().step();
+  }
+  const engine::Camera* camera = engine::Camera::main(game.engine());
+  const puzzle::Level* level = puzzle::LevelController::CurrentLevel();
+  if (!camera || !level) {
+    ADD_FAILURE() << "no camera or no level in the scene";
+    return {};
+  }
+  const float w = static_cast<float>(level->size.x), h = static_cast<float>(level->size.y);
+  auto at = [&](float x, float z) { return camera->worldToScreenPoint({x, 0, z}); };
+  // The board is a trapezoid on screen (its far edge narrower): the rectangle inside it.
+  const engine::Vec3 farLeft = at(inset, h - inset), farRight = at(w - inset, h - inset);
+  const engine::Vec3 nearLeft = at(inset, inset), nearRight = at(w - inset, inset);
+  const float left = std::max(farLeft.x, nearLeft.x), right = std::min(farRight.x, nearRight.x);
+  const float top = std::max(farLeft.y, farRight.y), bottom = std::min(nearLeft.y, nearRight.y);
+  return {std::round(left), std::round(top), std::round(right - left), std::round(bottom - top)};
+}
+
+inline Image crop(const Image& image, const engine::ui::Rect& rect) {
+  Image out;
+  const int x0 = std::clamp(static_cast<int>(rect.x), 0, image.width);
+  const int y0 = std::clamp(static_cast<int>(rect.y), 0, image.height);
+  out.width = std::clamp(static_cast<int>(rect.w), 0, image.width - x0);
+  out.height = std::clamp(static_cast<int>(rect.h), 0, image.height - y0);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(&image.pixels[(static_cast<size_t>(y0 + y) * image.width + x0) * 4],
+                static_cast<size_t>(out.width) * 4,
+                &out.pixels[static_cast<size_t>(y) * out.width * 4]);
+  return out;
+}
+
 inline int channelDistance(uint32_t a, uint32_t b) {
   int d = 0;
   for (int shift = 8; shift < 32; shift += 8)
@@ -233,13 +282,14 @@ inline double shareDiffering(const Image& image, const engine::ui::Rect& rect, u
   return total ? static_cast<double>(differing) / total : 0.0;
 }
 
-inline double shareDifferent(const Image& a, const Image& b) {
+// Share of the pixels (every second one each way, or `every` one) that clearly differ.
+inline double shareDifferent(const Image& a, const Image& b, int every = 2) {
   if (a.width != b.width || a.height != b.height) return 1.0;
   int differing = 0, total = 0;
-  for (int y = 0; y < a.height; y += 2)
-    for (int x = 0; x < a.width; x += 2, ++total)
+  for (int y = 0; y < a.height; y += every)
+    for (int x = 0; x < a.width; x += every, ++total)
       if (channelDistance(a.at(x, y), b.at(x, y)) > 48) ++differing;
-  return static_cast<double>(differing) / total;
+  return total ? static_cast<double>(differing) / total : 1.0;
 }
 
 class ScreenshotTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 // The desktop look, checked from real screenshots taken under a private Xvfb display.
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -97,6 +98,46 @@ TEST_F(ScreenshotTest, GameScreensShowTheirCoinsButtonsAndWorld) {
     for (size_t b = a + 1; b < images.size(); ++b)
       EXPECT_GT(shareDifferent(images[a], images[b]), 0.2)
           << cases[a].scene << " vs " << cases[b].scene;
+}
+
+// Dark stripes across a picture, as shadow acne draws them: every `period` rows, `width` rows
+// at a third of their brightness.
+Image striped(Image image, int period, int width) {
+  for (int y = 0; y < image.height; ++y)
+    if (y % period < width)
+      for (int x = 0; x < image.width; ++x)
+        for (int c = 0; c < 3; ++c) {
+          uint8_t& channel = image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + c];
+          channel = static_cast<uint8_t>(channel / 3);
+        }
+  return image;
+}
+
+// The first board behind its start title, in the sun, before the title shows: every pixel of it
+// as the reference has it, within a tolerance that lets a driver round differently but fails
+// stripes (shadow acne, surfaces fighting for a pixel) and holes. PAWPRINT_WRITE_REFERENCES=1
+// writes the reference anew from this run.
+TEST_F(ScreenshotTest, TheBoardInTheSunMatchesItsReferenceWithoutStripesOrHoles) {
+  constexpr double kAfter = 1.0;
+  const std::string referenceFile = sourceDir() + "/tests/render/fixtures/board_in_the_sun.png";
+  const Shot shot = shoot(gameScenes(), "Game", kAfter);
+  ASSERT_EQ(shot.exitCode, 0);
+  const engine::ui::Rect region = boardRect(gameScenes(), kAfter, 0.15f);
+  ASSERT_GT(region.w * region.h, 100 * 100.0f) << "the board shows large enough to judge";
+  const Image board = crop(shot.image, region);
+  if (std::getenv("PAWPRINT_WRITE_REFERENCES")) {
+    std::string error;
+    ASSERT_TRUE(writePng(referenceFile, board, error)) << error;
+  }
+  Image reference;
+  std::string error;
+  ASSERT_TRUE(readPng(referenceFile, reference, error)) << error;
+  ASSERT_EQ(board.width, reference.width);
+  ASSERT_EQ(board.height, reference.height);
+  EXPECT_LT(shareDifferent(board, reference, 1), 0.01);
+  // The tolerance does fail what it is there for.
+  EXPECT_GT(shareDifferent(striped(reference, 6, 2), reference, 1), 0.2);
+  EXPECT_GT(shareDifferent(striped(reference, 24, 1), reference, 1), 0.03);
 }
 
 TEST_F(ScreenshotTest, ClicksInTheWindowLeadFromTheMainMenuToLevelSelection) {

@@ -68,9 +68,10 @@ void EnvironmentController::Layout(Int2 size) {
   placeScaled(middleParking, {w / 2, 0.01f, h / 2}, {w, 1, h});
   placeScaled(topParking, {w / 2, 0.05f, h + 0.1f}, {w + 0.4f, 0.1f, 0.2f});
   placeScaled(bottomParking, {w / 2, 0.05f, -0.1f}, {w + 0.4f, 0.1f, 0.2f});
-  // The free corners lie on the side roads: a little above them, so the two never fight.
-  placeScaled(topFreeParking, {-kLane, 0.02f, h + kLane}, {kRoadWidth, 1, kRoadWidth});
-  placeScaled(bottomFreeParking, {w + kLane, 0.02f, -kLane}, {kRoadWidth, 1, kRoadWidth});
+  // The free corners lie under the side roads (between them and the grass), so no two surfaces
+  // share a height and none shows a seam through the road.
+  placeScaled(topFreeParking, {-kLane, 0.005f, h + kLane}, {kRoadWidth, 1, kRoadWidth});
+  placeScaled(bottomFreeParking, {w + kLane, 0.005f, -kLane}, {kRoadWidth, 1, kRoadWidth});
   if (parkingPatternMaterial) parkingPatternMaterial->tiling = {w, h};
 
   // Roads: trigger volumes that start right at the board's edge.
