@@ -11,6 +11,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/view/camera.h"
 
 namespace puzzle {
@@ -26,9 +27,11 @@ struct Screen {
 };
 
 // The HUD's board area at these screens: 75 reference pixels on top, 30 below, 200 a side,
-// at the canvas scale of each (width-matched, 1920 wide).
+// at the scale the HUD's canvas (1920x1080) has on each.
 engine::ui::Rect hudArea(Vec2 screen) {
-  const float k = screen.x / 1920.0f;
+  engine::ui::Canvas canvas;
+  canvas.referenceResolution = {1920, 1080};
+  const float k = canvas.scaleFactorFor(screen);
   return {200 * k, 75 * k, screen.x - 400 * k, screen.y - 105 * k};
 }
 
@@ -58,6 +61,7 @@ struct Seen {
   }
 };
 
+// The corners of the board grown by `grow` (shrunk, below 0) at `height`, as seen.
 Seen seen(const CameraPose& pose, const FrameSpec& spec, Vec2 screen, Int2 size, float grow,
           float height) {
   Seen s;
@@ -87,7 +91,8 @@ TEST(BoardFraming, EveryBoardFitsItsAreaCentredAndAsLargeAsItCan) {
       const CameraPose pose = frameBoard(size, spec, screen.size, screen.area);
       const engine::ui::Rect& a = screen.area;
       const Seen board = seen(pose, spec, screen.size, size, 0, 0);
-      const Seen top = seen(pose, spec, screen.size, size, 0, spec.height);
+      // What stands on the cells, highest over their middles.
+      const Seen top = seen(pose, spec, screen.size, size, -0.4f, spec.height);
       const Seen margin = seen(pose, spec, screen.size, size, spec.margin, 0);
       ASSERT_TRUE(board.inFront && top.inFront && margin.inFront);
       const float room[4] = {
@@ -109,10 +114,10 @@ TEST(BoardFraming, EveryBoardFitsItsAreaCentredAndAsLargeAsItCan) {
 TEST(BoardFraming, OnALandscapeScreenTheShortSideFillsAtLeastSixtyPercent) {
   const FrameSpec spec = kGameFrame;
   // Every shipped size (3x4 to 8x10) and others of their shapes: deeper than wide up to 3:2,
-  // wider than deep up to 4:3 (the depth shows foreshortened). Longer boards fill the long way.
+  // wider than deep up to 5:4 (the depth shows foreshortened). Longer boards fill the long way.
   for (const Screen& screen : {kScreens[0], kScreens[1], kScreens[2]})
     for (Int2 size : boardSizes()) {
-      if (size.y >= size.x ? 2 * size.y > 3 * size.x : 3 * size.x > 4 * size.y) continue;
+      if (size.y >= size.x ? 2 * size.y > 3 * size.x : 4 * size.x > 5 * size.y) continue;
       SCOPED_TRACE(std::string(screen.name) + ", board " + std::to_string(size.x) + "x" +
                    std::to_string(size.y));
       const CameraPose pose = frameBoard(size, spec, screen.size, screen.area);

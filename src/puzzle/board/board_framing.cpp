@@ -38,7 +38,9 @@ Outline outlineOf(Int2 size, const FrameSpec& spec) {
   for (size_t i = 0; i < 4; ++i) {
     const bool right = i & 1, far = i & 2;
     o.board[i] = {right ? w : 0.0f, 0.0f, far ? h : 0.0f};
-    o.top[i] = {right ? w : 0.0f, spec.height, far ? h : 0.0f};
+    // What stands on a cell is highest over its middle, not at the board's edge.
+    constexpr float kInset = 0.4f;
+    o.top[i] = {right ? w - kInset : kInset, spec.height, far ? h - kInset : kInset};
     o.margin[i] = {right ? w + m : -m, 0.0f, far ? h + m : -m};
   }
   return o;

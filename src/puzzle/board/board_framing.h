@@ -20,7 +20,7 @@ struct FrameSpec {
 
 // The game pose's (tight, looking down on the animals) and the menu pose's (wider, the board in
 // its world) defaults; the camera's fields in the scene may tune them.
-inline constexpr FrameSpec kGameFrame{52.0f, 35.0f, 0.5f, 0.9f, 0.3f};
+inline constexpr FrameSpec kGameFrame{50.0f, 35.0f, 0.5f, 1.4f, 0.3f};
 inline constexpr FrameSpec kMenuFrame{55.0f, 60.0f, 4.0f, 0.9f, 0.3f};
 
 struct CameraPose {
