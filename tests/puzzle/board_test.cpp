@@ -5,6 +5,7 @@
 #include "engine/scene/object_pools.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "puzzle/board/camera_controller.h"
@@ -173,6 +174,16 @@ TEST(Board, TheStartTitleIsSizedByTheSmallerSideOfTheBoard) {
   EXPECT_TRUE(panel->shown());
   EXPECT_TRUE(UITouchHandler::state().Enabled) << "input comes on with the title";
   EXPECT_NEAR(panel->titleImage->color.a, 1.0f, 1e-3);
+  // Over the screen it shows as on a board of kShownCells: the same size on any board, the
+  // call to play below the title, not on it.
+  const engine::ui::Rect shown = engine::ui::screenRect(panel->titleImage->gameObject());
+  const engine::ui::Rect call = engine::ui::screenRect(panel->tapToPlayPanel->gameObject());
+  EXPECT_NEAR(shown.w, 100 * EnvironmentStartPanel::kShownCells, 1.0f);
+  EXPECT_NEAR(shown.h, 50 * EnvironmentStartPanel::kShownCells, 1.0f);
+  EXPECT_GT(call.y, shown.y + shown.h);
+  EXPECT_EQ(panel->titleImage->gameObject().getComponentInChildren<engine::ui::Text>()->fontSize,
+            65.0f)
+      << "13 a cell";
 }
 
 // The board's corners seen through the scene's own camera lie inside `area` (pixels).

@@ -307,7 +307,7 @@ void EnvironmentStartPanel::Init(const Level* level) {
     if (auto* rect = titleImage->gameObject().getComponent<engine::ui::RectTransform>()) {
       rect->sizeDelta = {100.0f * cells, 50.0f * cells};
       rect->anchoredPosition = {0, 15.0f * cells};
-      if (auto* label = titleImage->gameObject().getComponentInChildren<engine::ui::Text>())
+      if (auto* label = titleImage->gameObject().getComponentInChildren<engine::ui::Text>(true))
         label->fontSize = std::trunc(13.0f * cells);
     }
   if (tapToPlayText) {
@@ -351,8 +351,8 @@ void EnvironmentStartPanel::Init(const EnvironmentStartPanel& refference) {
               refference.titleImage->gameObject().getComponent<engine::ui::RectTransform>());
   if (titleImage && refference.titleImage) {
     titleImage->color = refference.titleImage->color;
-    auto* label = titleImage->gameObject().getComponentInChildren<engine::ui::Text>();
-    auto* from = refference.titleImage->gameObject().getComponentInChildren<engine::ui::Text>();
+    auto* label = titleImage->gameObject().getComponentInChildren<engine::ui::Text>(true);
+    auto* from = refference.titleImage->gameObject().getComponentInChildren<engine::ui::Text>(true);
     if (label && from) label->fontSize = from->fontSize;
   }
   if (tapToPlayText && refference.tapToPlayText)
