@@ -22,7 +22,6 @@
 #include "engine/core/clock.h"
 #include "engine/ui/layout.h"
 #include "engine/view/camera.h"
-#include "puzzle/flow/level_controller.h"
 #include "render/image_file.h"
 
 extern char** environ;
@@ -213,12 +212,13 @@ inline engine::ui::Rect boardRect(const std::string& scenes, double after, float
     game.engine().step();
   }
   const engine::Camera* camera = engine::Camera::main(game.engine());
-  const puzzle::Level* level = puzzle::LevelController::CurrentLevel();
-  if (!camera || !level) {
-    ADD_FAILURE() << "no camera or no level in the scene";
+  // The board's parking area lies over its cells: centred on them, scaled to their count.
+  const engine::GameObject* parking = game.engine().findByPath("BoardMeadow/Parking/Middle");
+  if (!camera || !parking) {
+    ADD_FAILURE() << "no camera or no board in the scene";
     return {};
   }
-  const float w = static_cast<float>(level->size.x), h = static_cast<float>(level->size.y);
+  const float w = parking->transform().localScale.x, h = parking->transform().localScale.z;
   auto at = [&](float x, float z) { return camera->worldToScreenPoint({x, 0, z}); };
   // The board is a trapezoid on screen (its far edge narrower): the rectangle inside it.
   const engine::Vec3 farLeft = at(inset, h - inset), farRight = at(w - inset, h - inset);
