@@ -9,6 +9,7 @@
 #include "engine/object/game_object.h"
 #include "engine/physics/character_controller.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/touch_button.h"
 #include "engine/ui/touch_pad.h"
@@ -33,6 +34,14 @@ bool takesInput(const engine::ui::Selectable* control) {
   return control->isInteractable() && engine::ui::groupState(control->gameObject()).blocksRaycasts;
 }
 
+bool takesInputOnTop(const engine::ui::Selectable* control) {
+  if (!takesInput(control)) return false;
+  if (!control) return true;
+  // A panel over the control (a result, the pause) takes the finger, and so its keys too.
+  auto* events = control->engine().findSystem<engine::ui::EventSystem>();
+  return !events || events->reachable(control->gameObject());
+}
+
 void PlayerController::onCreated() {
   capsule_ = gameObject().getComponent<engine::physics::CharacterController>();
   animator_ = gameObject().getComponent<engine::Animator>();
@@ -44,7 +53,7 @@ void PlayerController::SnapCamera() {
 }
 
 engine::Vec2 PlayerController::moveInput(engine::Input& input) const {
-  if (!takesInput(moveJoystick.get())) return engine::Vec2(0.0f);
+  if (!takesInputOnTop(moveJoystick.get())) return engine::Vec2(0.0f);
   const engine::Vec2 keys(
       static_cast<float>(held(input, engine::action::kRight) - held(input, engine::action::kLeft)),
       static_cast<float>(held(input, engine::action::kUp) - held(input, engine::action::kDown)));
@@ -56,7 +65,7 @@ engine::Vec2 PlayerController::moveInput(engine::Input& input) const {
 }
 
 bool PlayerController::runInput(engine::Input& input) const {
-  if (!takesInput(runButton.get())) return false;
+  if (!takesInputOnTop(runButton.get())) return false;
   const auto* button = runButton.get();
   return (button && button->isHeld()) || held(input, engine::action::kRun);
 }
@@ -67,7 +76,7 @@ bool PlayerController::jumpInput(engine::Input& input) {
     pressed = button->presses() != jumpPresses_;
     jumpPresses_ = button->presses();
   }
-  return takesInput(jumpButton.get()) && (pressed || input.keyPressed(engine::action::kJump));
+  return takesInputOnTop(jumpButton.get()) && (pressed || input.keyPressed(engine::action::kJump));
 }
 
 void PlayerController::look(engine::Input& input, float dt) {

@@ -85,5 +85,7 @@ class PlayerController : public engine::Component {
 
 // Whether a HUD control takes touches now (and so its keys work); no control: always.
 bool takesInput(const engine::ui::Selectable* control);
+// takesInput, and no panel covers the control's centre (the move joystick and the buttons).
+bool takesInputOnTop(const engine::ui::Selectable* control);
 
 }  // namespace Mowl
