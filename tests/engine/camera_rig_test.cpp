@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/view/camera.h"
 #include "engine/view/third_person_follow.h"
@@ -216,7 +217,7 @@ TEST(ThirdPersonFollow, RisesToLookOverTheTargetWhenPressedCloseAndComesBackDown
   EXPECT_GT(lift, 0);
   EXPECT_LE(orbit.follow->pitch + lift, orbit.follow->maxPitch);
   EXPECT_GT(orbit.follow->currentDistance(), orbit.follow->liftBelow);
-  EXPECT_GT(orbit.camera().y, 1.2f);  // above the wall, not through it
+  EXPECT_GT(orbit.camera().y, 1.2f);         // above the wall, not through it
   EXPECT_FLOAT_EQ(orbit.follow->pitch, 30);  // the player's own pitch is kept
   wall->setActive(false);
   orbit.t.frames(60);
@@ -256,6 +257,32 @@ TEST(ThirdPersonFollow, SnapBehindTurnsToTheTargetsNewFacingAtOnce) {
   EXPECT_NEAR(orbit.follow->yaw, -90, 1e-3f);
   EXPECT_GT(orbit.camera().x, 20 + 3);  // behind a body that faces -X
   EXPECT_NEAR(orbit.camera().z, 5, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(ThirdPersonFollow, HidesTheBodyItIsPressedIntoAndOnlyWhatItHid) {
+  Orbit orbit;
+  orbit.follow->liftBelow = 0;  // pressed close, it stays close
+  auto* shown = orbit.body->addComponent<MeshRenderer>();
+  GameObject* other = orbit.t->createObject("OtherBody", &orbit.body->transform());
+  auto* hiddenElsewhere = other->addComponent<MeshRenderer>();
+  hiddenElsewhere->setEnabled(false);  // another character's body, switched off by the game
+  orbit.follow->hideWhenClose = orbit.body;
+  GameObject* wall = orbit.wall(Vec3(0, 1.5f, -0.6f), Vec3(6, 3, 0.2f));
+  orbit.t.frame();
+  ASSERT_LT(orbit.follow->currentDistance(), orbit.follow->hideBelow);
+  EXPECT_TRUE(orbit.follow->bodyHidden());
+  EXPECT_FALSE(shown->enabled());
+  wall->transform().localPosition = Vec3(20, 1.5f, -0.6f);
+  orbit.t.frames(60);
+  EXPECT_FALSE(orbit.follow->bodyHidden());
+  EXPECT_TRUE(shown->enabled());
+  EXPECT_FALSE(hiddenElsewhere->enabled()) << "what the game hid stays hidden";
 }
 
 }  // namespace

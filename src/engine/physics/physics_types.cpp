@@ -111,6 +111,8 @@ void registerPhysicsTypes(Registry& registry) {
       .field("recoverSpeed", &ThirdPersonFollow::recoverSpeed)
       .field("liftBelow", &ThirdPersonFollow::liftBelow)
       .field("liftSpeed", &ThirdPersonFollow::liftSpeed)
+      .field("hideWhenClose", &ThirdPersonFollow::hideWhenClose)
+      .field("hideBelow", &ThirdPersonFollow::hideBelow)
       .op("SnapBehind", &ThirdPersonFollow::SnapBehind);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/object/game_object.h"
 #include "engine/physics/physics_world.h"
 
@@ -85,6 +86,26 @@ void ThirdPersonFollow::updateCamera(float deltaTime) {
 
   transform().setPosition(pivot + backAt(shown) * current_);
   transform().setRotation(orbitRotation(yaw, shown));
+  if (current_ < hideBelow)
+    hideBody();
+  else
+    showBody();
+}
+
+void ThirdPersonFollow::hideBody() {
+  GameObject* body = hideWhenClose.get();
+  if (!body || !hidden_.empty()) return;
+  for (MeshRenderer* renderer : body->getComponentsInChildren<MeshRenderer>()) {
+    if (!renderer->enabled()) continue;
+    renderer->setEnabled(false);
+    hidden_.emplace_back(renderer);
+  }
+}
+
+void ThirdPersonFollow::showBody() {
+  for (Ref<Component>& ref : hidden_)
+    if (Component* renderer = ref.get()) renderer->setEnabled(true);
+  hidden_.clear();
 }
 
 }  // namespace engine

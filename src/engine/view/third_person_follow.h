@@ -4,6 +4,8 @@
 // whatever solid stands in the way, so no wall comes between the camera and the target; pressed
 // close, it rises to look over the target. Look input (Look) turns it; SnapBehind puts it
 // behind the target's facing (after a teleport).
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
@@ -31,6 +33,11 @@ class ThirdPersonFollow : public Component, public CameraMotion {
   // Closer than this to the target, the camera rises (up to maxPitch) to look over it.
   float liftBelow = 1.0f;
   float liftSpeed = 120.0f;  // degrees per second
+  // Pressed closer than this to the target, the camera would sit inside the followed body and
+  // fill the screen with it: the body's renderers below `hideWhenClose` are switched off until
+  // the camera backs out again.
+  Ref<GameObject> hideWhenClose;
+  float hideBelow = 0.7f;
 
   // Turns the orbit; pitch stays within its limits.
   void Look(float yawDegrees, float pitchDegrees);
@@ -43,15 +50,23 @@ class ThirdPersonFollow : public Component, public CameraMotion {
 
   void updateCamera(float deltaTime) override;
   void onFirstFrame() override { SnapBehind(); }
+  void onInactive() override { showBody(); }
+  // True while the followed body is hidden because the camera is too close.
+  bool bodyHidden() const { return !hidden_.empty(); }
 
  private:
   static constexpr int kLiftSteps = 4;
   // How far back from the pivot the camera may stand along `back`.
   float room(const Vec3& pivot, const Vec3& back);
+  void hideBody();
+  void showBody();
 
   float current_ = -1;  // below 0: not placed yet
   float lift_ = 0;
   bool snap_ = true;
+  // The renderers this camera switched off, and only those, so it never shows a part that
+  // something else hid (another character's body, a cutscene).
+  std::vector<Ref<Component>> hidden_;
 };
 
 // The yaw (degrees about +Y, 0 along +Z) a direction points at on the ground plane.
