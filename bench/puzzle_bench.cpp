@@ -1,6 +1,6 @@
 // Animal Jam costs: a headless frame (update plus physics) on the most crowded board while its
-// animals walk, a frame during a 125-coin rain, and `levels verify` over the whole database.
-// The frame benchmarks report the median frame as "median_ms" (goal: at most 1 ms each).
+// animals walk, frames during coin rains of 32 to 1000 coins, and `levels verify` over the whole
+// database. The frame benchmarks report the median frame as "median_ms" (goal: at most 1 ms each).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,28 +101,49 @@ void BM_PuzzleFrameCrowdedBoardWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_PuzzleFrameCrowdedBoardWalking)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// A rain of `coins` falls again as soon as the last one is gone. Before it, the same board
+// without coins is timed as the baseline; "per_coin_us" is the median frame beyond it per coin in
+// the air at the peak, which should stay flat (within 2x) from 32 to 1000 coins.
 void BM_PuzzleFrameCoinRain(benchmark::State& state) {
+  const int coins = static_cast<int>(state.range(0));
   PuzzleScene scene;
   puzzle::GameController::state().StartStage = false;
   puzzle::GameController::StartLevel(mostCrowdedLevel(*puzzle::GameController::Database()), false);
   puzzle::LevelObjectsSpawner::DisableMovables();
   scene.play(0.2);
-  puzzle::CoinsRain* rain = puzzle::CoinsRain::instance();
   std::vector<double> samples;
-  int peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (scene.engine().pools().activeCount(puzzle::CoinsRain::kPool) == 0) rain->RainCoins(125);
-    state.ResumeTiming();
+  const auto timedFrame = [&] {
     const auto start = Clock::now();
     scene.frame();
     samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  };
+  for (int i = 0; i < 600; ++i) timedFrame();
+  const double baseline = median(samples);
+  samples.clear();
+  puzzle::CoinsRain* rain = puzzle::CoinsRain::instance();
+  int peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (scene.engine().pools().activeCount(puzzle::CoinsRain::kPool) == 0) rain->RainCoins(coins);
+    state.ResumeTiming();
+    timedFrame();
     peak = std::max(peak, scene.engine().pools().activeCount(puzzle::CoinsRain::kPool));
   }
-  state.counters["median_ms"] = median(samples);
+  const double frame = median(samples);
+  state.counters["median_ms"] = frame;
+  state.counters["baseline_ms"] = baseline;
   state.counters["coins"] = peak;
+  state.counters["per_coin_us"] = peak > 0 ? (frame - baseline) * 1000.0 / peak : 0.0;
 }
-BENCHMARK(BM_PuzzleFrameCoinRain)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+// Goals: 125 coins at most 0.3 ms a frame, 500 at most 1.5 ms.
+BENCHMARK(BM_PuzzleFrameCoinRain)
+    ->Arg(32)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PuzzleLevelsVerify(benchmark::State& state) {
   puzzle::LevelDatabase database;

@@ -210,6 +210,9 @@ ColliderEntry* colliderOf(const btCollisionObject* object, int childIndex) {
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                          btBroadphaseProxy* proxy1) const {
+  // The layer test first, from the proxies themselves: most candidates (coins against coins)
+  // end here without reaching their entries.
+  if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask)) return false;
   const Entry* a = entryOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
   const Entry* b = entryOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
   return a && b && state_.shouldPair(*a, *b);
@@ -231,6 +234,9 @@ WorldState::WorldState(PhysicsWorld& ownerWorld, Engine& ownerEngine)
   world->getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders only move when their Transform does; their boxes are refreshed then.
   world->setForceUpdateAllAabbs(false);
+  // Moved boxes meet the others in one tree-against-tree pass per step rather than one search of
+  // both trees per moving body.
+  broadphase.m_deferedcollide = true;
   matrix.fill(~0u);
   lastStep = engine.time().fixedDeltaTime;
 }
@@ -408,9 +414,17 @@ void WorldState::wakeAround(const btVector3& min, const btVector3& max) {
 
 // ------------------------------------------------------------------ building
 
+// Each proxy carries its layer's bit and the layers it meets, for the pair filter's first test.
+int WorldState::layerBit(const Entry& entry) const {
+  return static_cast<int>(1u << (entry.layer & 31));
+}
+int WorldState::layerMask(const Entry& entry) const {
+  return static_cast<int>(matrix[entry.layer & 31]);
+}
+
 void WorldState::addToWorld(ColliderEntry& entry) {
   if (entry.object && !entry.object->getBroadphaseHandle())
-    world->addCollisionObject(entry.object.get());
+    world->addCollisionObject(entry.object.get(), layerBit(entry), layerMask(entry));
 }
 
 void WorldState::removeFromWorld(ColliderEntry& entry) {
@@ -420,7 +434,7 @@ void WorldState::removeFromWorld(ColliderEntry& entry) {
 
 void WorldState::addToWorld(BodyEntry& entry) {
   if (entry.inWorld) return;
-  world->addRigidBody(entry.body.get());
+  world->addRigidBody(entry.body.get(), layerBit(entry), layerMask(entry));
   entry.inWorld = true;
 }
 

@@ -182,6 +182,8 @@ struct WorldState {
   void removeFromWorld(BodyEntry& entry);
   void addToWorld(ColliderEntry& entry);
   void removeFromWorld(ColliderEntry& entry);
+  int layerBit(const Entry& entry) const;
+  int layerMask(const Entry& entry) const;
   void wakeAround(const btVector3& min, const btVector3& max);
   void applyForces();
   void writeBack();
