@@ -56,6 +56,31 @@ void BM_GameFrameUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameUpdate)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// A menu left alone with the pointer resting over it (a hovering mouse: no press), beside the
+// same menu with the pointer moving a pixel every frame, which hit-tests the whole UI each frame.
+// Goal for the idle frame: at most 10 us.
+void BM_MenuFramePointerOver(benchmark::State& state) {
+  const std::string scene = frameScenes[state.range(0)];
+  const bool moving = state.range(1) != 0;
+  engine::VirtualClock clock;
+  std::unique_ptr<app::Game> game;
+  if (!bootScene(state, scene, clock, game)) return;
+  engine::Input& input = game->engine().input();
+  engine::Vec2 point(640, 360);
+  input.queue({engine::PointerEvent::Type::Drag, point, 0});
+  int frame = 0;
+  for (auto _ : state) {
+    if (moving) {
+      point.x = 640.0f + static_cast<float>(++frame % 2);
+      input.queue({engine::PointerEvent::Type::Drag, point, 0});
+    }
+    clock.advance(1.0 / 60);
+    game->engine().step();
+  }
+  state.SetLabel(scene + (moving ? ", pointer moving" : ", pointer still"));
+}
+BENCHMARK(BM_MenuFramePointerOver)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
 // A story level being played: forward held while the camera turns, so the cat walks in circles
 // and the controller, its capsule and the camera's wall casts all work every frame. The goal
 // for a story frame with the HUD and triggers too is 0.2 ms.

@@ -212,6 +212,38 @@ TEST(UiEvents, APressThatBeganOnTheUiKeepsThePointerFromTheWorld) {
   EXPECT_EQ(ui::displayColor(*image).a, button->disabledColor.a);
 }
 
+// The pointer's hit test is kept while nothing moves; what the UI switches on, off or adds under
+// a still pointer (a popup, its catcher, a new image) still counts from the next frame on.
+TEST(UiEvents, AStillPointerSeesTheUiChangeUnderIt) {
+  Ui ui;
+  GameObject* canvas = ui.canvas("Canvas", 0);
+  GameObject* popup = ui.image(*canvas, "Popup", kEmpty, {200, 200});
+  popup->setActive(false);
+  ui.pointer(Type::Up, kEmpty);  // the pointer rests there, not pressed
+  EXPECT_FALSE(ui.t->input().pointerOverUi);
+
+  popup->setActive(true);
+  ui.t.frame();
+  EXPECT_TRUE(ui.t->input().pointerOverUi);
+  popup->getComponent<Image>()->setEnabled(false);
+  ui.t.frame();
+  EXPECT_FALSE(ui.t->input().pointerOverUi);
+  popup->addComponent<Image>();
+  ui.t.frame();
+  EXPECT_TRUE(ui.t->input().pointerOverUi);
+  engine::destroy(popup);
+  ui.t.frame();
+  ui.t.frame();
+  EXPECT_FALSE(ui.t->input().pointerOverUi);
+
+  ui.image(*canvas, "Corner", {100, 100}, {200, 200});
+  ui.pointer(Type::Up, {300, 300});
+  EXPECT_FALSE(ui.t->input().pointerOverUi);
+  ui.t->input().screenSize = {3840, 2160};  // the canvas scales up: the corner reaches 400, 400
+  ui.t.frame();
+  EXPECT_TRUE(ui.t->input().pointerOverUi);
+}
+
 // A scrolling strip: takes drags, not clicks.
 class DragStrip : public Component, public ui::PointerHandler {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
@@ -30,6 +31,9 @@ void Canvas::onInactive() {
   if (EventSystem* events = engine().findSystem<EventSystem>()) events->removeCanvas(*this);
 }
 
+void CanvasGroup::onActive() { uiChanged(*this); }
+void CanvasGroup::onInactive() { uiChanged(*this); }
+
 GroupState groupState(const GameObject& object) {
   GroupState state;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
@@ -47,15 +51,18 @@ GroupState groupState(const GameObject& object) {
 }
 
 GroupState applyGroups(GroupState above, const GameObject& object) {
-  // Walks the component list directly: this runs for every object of every hit test.
-  const auto& components = object.components();
-  for (const auto& component : components)
+  std::vector<const CanvasGroup*> groups;
+  for (const auto& component : object.components())
     if (auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        group && group->enabled() && !group->isDestroyQueued() && group->ignoreParentGroups)
-      above = GroupState{};
-  for (const auto& component : components) {
-    auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-    if (!group || !group->enabled() || group->isDestroyQueued()) continue;
+        group && group->enabled() && !group->isDestroyQueued())
+      groups.push_back(group);
+  return applyGroups(above, groups);
+}
+
+GroupState applyGroups(GroupState above, std::span<const CanvasGroup* const> groups) {
+  for (const CanvasGroup* group : groups)
+    if (group->ignoreParentGroups) above = GroupState{};
+  for (const CanvasGroup* group : groups) {
     above.alpha *= group->alpha;
     above.interactable = above.interactable && group->interactable;
     above.blocksRaycasts = above.blocksRaycasts && group->blocksRaycasts;

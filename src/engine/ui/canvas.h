@@ -1,5 +1,7 @@
 #pragma once
 // The root of a UI tree and the group that fades or locks a subtree.
+#include <span>
+
 #include "engine/core/math.h"
 #include "engine/object/component.h"
 
@@ -34,6 +36,9 @@ class CanvasGroup : public Component {
   bool ignoreParentGroups = false;
 
   void setAlpha(float value) { alpha = value; }
+
+  void onActive() override;
+  void onInactive() override;
 };
 
 // What the groups above an object (and on it) allow.
@@ -45,5 +50,7 @@ struct GroupState {
 GroupState groupState(const GameObject& object);
 // One step down a tree: the state below `object` given the state above it.
 GroupState applyGroups(GroupState above, const GameObject& object);
+// The same with the object's enabled, not destroyed groups already at hand.
+GroupState applyGroups(GroupState above, std::span<const CanvasGroup* const> groups);
 
 }  // namespace engine::ui

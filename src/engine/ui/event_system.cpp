@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/key_shortcut.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
@@ -100,23 +101,50 @@ Graphic* EventSystem::raycast(Vec2 point) const {
   return nullptr;
 }
 
+uint8_t EventSystem::kindOf(const Component& component) const {
+  const std::type_info* type = &typeid(component);
+  auto it = kinds_.find(type);
+  if (it != kinds_.end()) return it->second;
+  uint8_t kind = kNotUi;
+  if (dynamic_cast<const Graphic*>(&component)) kind |= kGraphic;
+  if (dynamic_cast<const CanvasGroup*>(&component)) kind |= kGroup;
+  if (dynamic_cast<const RectTransform*>(&component)) kind |= kRect;
+  kinds_.emplace(type, kind);
+  return kind;
+}
+
 // Reverse draw order (later children first, then the object's own graphics), one layout and
-// group step per object.
+// group step per object; each child's components are read once for its layout box and groups.
 Graphic* EventSystem::hitInTree(const GameObject& object, const LayoutBox& box,
                                 const GroupState& groups, Vec2 point) const {
   const auto& children = object.transform().children();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     const GameObject& below = (*child)->gameObject();
     if (!below.activeSelf() || below.isDestroyQueued()) continue;
-    if (Graphic* hit = hitInTree(below, childBox(box, below), applyGroups(groups, below), point))
-      return hit;
+    const RectTransform* rect = nullptr;
+    constexpr size_t kInlineGroups = 4;
+    const CanvasGroup* found[kInlineGroups];
+    size_t groupCount = 0;
+    for (const auto& component : below.components()) {
+      const uint8_t kind = kindOf(*component);
+      if (kind == kNotUi || component->isDestroyQueued()) continue;
+      if ((kind & kRect) && !rect) rect = static_cast<const RectTransform*>(component.get());
+      if ((kind & kGroup) && component->enabled() && groupCount++ < kInlineGroups)
+        found[groupCount - 1] = static_cast<const CanvasGroup*>(component.get());
+    }
+    const GroupState belowGroups =
+        groupCount <= kInlineGroups
+            ? applyGroups(groups, std::span<const CanvasGroup* const>(found, groupCount))
+            : applyGroups(groups, below);
+    if (Graphic* hit = hitInTree(below, childBox(box, below, rect), belowGroups, point)) return hit;
   }
   if (!groups.blocksRaycasts || groups.alpha <= 0.0f) return nullptr;
   const auto& components = object.components();
   for (auto c = components.rbegin(); c != components.rend(); ++c) {
-    auto* graphic = dynamic_cast<Graphic*>(c->get());
-    if (graphic && graphic->raycastTarget && graphic->isActiveAndEnabled() &&
-        !graphic->isDestroyQueued() && box.screen().contains(point))
+    if (!(kindOf(**c) & kGraphic)) continue;
+    auto* graphic = static_cast<Graphic*>(c->get());
+    if (graphic->raycastTarget && graphic->isActiveAndEnabled() && !graphic->isDestroyQueued() &&
+        box.screen().contains(point))
       return graphic;
   }
   return nullptr;
@@ -216,7 +244,20 @@ void EventSystem::beginFrame() {
   }
   runKeyShortcuts(*this);  // after the taps, which came first
   // A press that began on the UI keeps the pointer the UI's until it is released.
-  input.pointerOverUi = pointers_.count(0) > 0 || raycast(input.pointerPosition()) != nullptr;
+  if (pointers_.count(0) > 0) {
+    input.pointerOverUi = true;
+    return;
+  }
+  const Vec2 point = input.pointerPosition();
+  if (!input.events().empty() || overUiVersion_ != uiVersion_ || point != overUiPoint_ ||
+      input.screenSize != overUiScreen_) {
+    overUi_ = raycast(point) != nullptr;
+    // Taken after the hit test and the taps, so what they switched on or off counts as seen.
+    overUiVersion_ = uiVersion_;
+    overUiPoint_ = point;
+    overUiScreen_ = input.screenSize;
+  }
+  input.pointerOverUi = overUi_;
 }
 
 PointerEventData EventSystem::eventData(int pointerId, const PointerState& state,
@@ -312,12 +353,18 @@ bool EventSystem::release(GameObject& object) {
   return tappable;
 }
 
+void uiChanged(Component& component) {
+  if (EventSystem* events = component.engine().findSystem<EventSystem>()) events->uiChanged();
+}
+
 void EventSystem::addCanvas(Canvas& canvas) {
+  uiChanged();
   removeCanvas(canvas);
   canvases_.emplace_back(&canvas);
 }
 
 void EventSystem::removeCanvas(Canvas& canvas) {
+  uiChanged();
   std::erase_if(canvases_, [&](const Ref<Canvas>& ref) { return !ref || ref.get() == &canvas; });
 }
 

@@ -5,10 +5,18 @@
 // components and tells the world, through input().pointerOverUi, to ignore the pointer. Then
 // the keys pressed this frame click the controls that carry a KeyShortcut for them.
 //
+// The pointer's own hit test (input().pointerOverUi) runs again only when the pointer moved or
+// the UI changed: a canvas, graphic, group or layout box switched on or off, or the screen
+// resized. A still pointer over a still menu costs a frame nothing. raycast() and reach() always
+// look afresh.
+//
 // Hit rules: only active, enabled Graphics with raycastTarget; under a CanvasGroup that
 // blocks raycasts and whose alpha (times the groups above) is above 0. A graphic with a
 // transparent colour still blocks (the usual invisible click catcher behind a popup).
+#include <cstdint>
 #include <map>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -76,6 +84,8 @@ class EventSystem : public System {
   void addShortcut(KeyShortcut& shortcut);
   void removeShortcut(KeyShortcut& shortcut);
   std::vector<KeyShortcut*> shortcuts() const;
+  // Told by canvases, graphics, groups and layout boxes as they switch on or off.
+  void uiChanged() { ++uiVersion_; }
 
  private:
   struct PointerState {
@@ -95,12 +105,24 @@ class EventSystem : public System {
   PointerEventData eventData(int pointerId, const PointerState& state, Vec2 delta) const;
   Graphic* hitInTree(const GameObject& object, const LayoutBox& box, const GroupState& groups,
                      Vec2 point) const;
+  // What a component is to the hit test, learnt once per type: a cast per component per object
+  // cost the hit test most of its time.
+  enum PartKind : uint8_t { kNotUi = 0, kGraphic = 1, kGroup = 2, kRect = 4 };
+  uint8_t kindOf(const Component& component) const;
 
   Engine& engine_;
   std::map<int, PointerState> pointers_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<KeyShortcut>> shortcuts_;
+  mutable std::unordered_map<const std::type_info*, uint8_t> kinds_;
+  // The last pointer hit test, and the UI and screen it was made on.
+  uint64_t uiVersion_ = 1, overUiVersion_ = 0;
+  Vec2 overUiPoint_{0.0f}, overUiScreen_{0.0f};
+  bool overUi_ = false;
 };
+
+// Tells the engine's event system, if it has one, that the UI changed.
+void uiChanged(Component& component);
 
 // Back to front: the order the renderer draws and the reverse of the hit order.
 std::vector<Canvas*> canvasesInDrawOrder(Engine& engine);

@@ -5,8 +5,12 @@
 #include "engine/core/file_names.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::ui {
+
+void Graphic::onActive() { uiChanged(*this); }
+void Graphic::onInactive() { uiChanged(*this); }
 
 bool Sprite::hasSafeTexturePath() const { return relativePathFault(texture).empty(); }
 

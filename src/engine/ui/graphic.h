@@ -28,6 +28,9 @@ class Graphic : public Component {
   // Run-time multiplier set by controls (a pressed button's tint); not scene data.
   Color tint;
 
+  void onActive() override;
+  void onInactive() override;
+
  protected:
   Graphic() = default;
 };

@@ -21,7 +21,10 @@ LayoutBox rootBox(const GameObject& top) {
 }
 
 LayoutBox childBox(const LayoutBox& parent, const GameObject& object) {
-  const RectTransform* rect = object.getComponent<RectTransform>();
+  return childBox(parent, object, object.getComponent<RectTransform>());
+}
+
+LayoutBox childBox(const LayoutBox& parent, const GameObject& object, const RectTransform* rect) {
   if (!rect) return parent;
   const Vec2 anchorLow = parent.min + rect->anchorMin * parent.size;
   const Vec2 anchorHigh = parent.min + rect->anchorMax * parent.size;

@@ -16,6 +16,7 @@ class GameObject;
 namespace engine::ui {
 
 class Canvas;
+class RectTransform;
 
 // Screen pixels, origin top-left, y down.
 struct Rect {
@@ -51,5 +52,7 @@ struct LayoutBox {
 // The box of a tree's top object: the whole screen, scaled by its Canvas if it has one.
 LayoutBox rootBox(const GameObject& top);
 LayoutBox childBox(const LayoutBox& parent, const GameObject& child);
+// The same with the child's RectTransform already at hand (null: it has none).
+LayoutBox childBox(const LayoutBox& parent, const GameObject& child, const RectTransform* rect);
 
 }  // namespace engine::ui

@@ -20,6 +20,9 @@ class RectTransform : public Component {
 
   // Stretches over the whole parent box (anchors 0..1, no offsets).
   void stretchToParent();
+
+  void onActive() override;
+  void onInactive() override;
 };
 
 }  // namespace engine::ui
