@@ -790,6 +790,15 @@ std::map<PairKey, PairState> WorldState::collectPairs() {
   return found;
 }
 
+bool WorldState::handles(const Component& component) {
+  const std::type_info* type = &typeid(component);
+  auto it = handlerTypes.find(type);
+  if (it == handlerTypes.end())
+    it = handlerTypes.emplace(type, dynamic_cast<const ContactHandler*>(&component) != nullptr)
+             .first;
+  return it->second;
+}
+
 void WorldState::deliver(const PairState& pair, int phase) {
   deliverSide(pair, true, phase);
   deliverSide(pair, false, phase);
@@ -800,11 +809,12 @@ void WorldState::deliverSide(const PairState& pair, bool sideA, int phase) {
   Collider* other = sideA ? pair.b.get() : pair.a.get();
   if (!self || !other || !self->entry_) return;
   // Every running handler on the collider's object and on its body's object.
+  // Local: a handler may switch a collider off, which delivers its exits at once, in here.
   std::vector<Ref<Component>> handlers;
   auto gather = [&](GameObject& object) {
     if (object.isDestroyQueued()) return;
     for (auto& component : object.components())
-      if (component->isActiveAndEnabled() && dynamic_cast<ContactHandler*>(component.get()))
+      if (component->isActiveAndEnabled() && handles(*component))
         handlers.emplace_back(component.get());
   };
   gather(self->gameObject());

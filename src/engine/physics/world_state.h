@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -170,6 +171,8 @@ struct WorldState {
   bool aabbsStale = false;  // bodies moved in a step since their boxes were last refreshed
   std::map<PairKey, PairState> pairs;
   float lastStep = 1.0f / 50.0f;
+  // Which component types answer contacts, learnt once per type rather than cast per contact.
+  std::unordered_map<const std::type_info*, bool> handlerTypes;
 
  private:
   void syncCollider(ColliderEntry& entry);
@@ -190,6 +193,7 @@ struct WorldState {
   std::map<PairKey, PairState> collectPairs();
   void deliver(const PairState& pair, int phase);  // 0 enter, 1 stay, 2 exit
   void deliverSide(const PairState& pair, bool sideA, int phase);
+  bool handles(const Component& component);
   int layerOf(ColliderEntry& entry);
   const Entry* groupFor(ColliderEntry& entry);
 };
