@@ -87,6 +87,7 @@ class Engine {
   }
   const std::string& scenesFolder() const { return options_.scenesFolder; }
   bool developer() const { return options_.developer; }
+  uint64_t seed() const { return options_.seed; }  // the run's seed
 
   // Frames. `step` reads the clock for the frame's real delta.
   void step();

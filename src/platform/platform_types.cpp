@@ -1,9 +1,40 @@
 #include "platform/platform_types.h"
 
 #include "engine/registry/type_builder.h"
+#include "platform/ad_networks.h"
 #include "platform/platform_settings.h"
 
 namespace platform {
+
+namespace {
+
+void declareAdNetworks() {
+  using S = PlatformSettings;
+  for (const char* network : {"max", "admob"}) {
+    const std::string net = network;
+    for (AdFormat format : kAdFormats) {
+      const std::string key = net + "." + settingName(format) + ".";
+      S::declareNumber(key + "fill", "1", "the chance a load of this format fills (seeded draws)",
+                       0, 1);
+      S::declareNumber(key + "latency", "0.5", "seconds of real time a load takes", 0, 3600);
+      S::declareKey(key + "show", "ok",
+                    "how a show ends: played, failed to display, or closed early by the player",
+                    {"ok", "fail", "early-close"});
+      S::declareNumber(key + "revenue", net == "max" ? "0.002" : "2000",
+                       net == "max" ? "US dollars one impression pays"
+                                    : "micro-units of the currency one impression pays",
+                       0, 1e12);
+    }
+    S::declareNumber(net + ".init.latency", "0.5", "seconds of real time the SDK takes to start", 0,
+                     600);
+    S::declareKey(net + ".threads", "worker", "where the ad network calls back",
+                  {"worker", "main"});
+  }
+  S::declareKey("admob.currency", "USD", "the currency of AdMob's paid events");
+  S::declareNumber("ad.duration", "5", "seconds of real time a full-screen ad plays", 0.1, 600);
+}
+
+}  // namespace
 
 // Declares the stand-ins' behaviour settings, so `platform KEY VALUE` takes them before boot.
 // Every default is the outside service answering at once and well.
@@ -32,6 +63,7 @@ void registerPlatformTypes(engine::Registry&) {
                 {"false", "true"});
   S::declareKey("device.orientation", "landscape-left", "the screen orientation",
                 {"landscape-left", "landscape-right", "portrait"});
+  declareAdNetworks();
 }
 
 }  // namespace platform
