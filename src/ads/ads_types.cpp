@@ -1,6 +1,7 @@
 #include "ads/ads_types.h"
 
 #include "ads/dialogs.h"
+#include "ads/interstitials.h"
 #include "ads/trovix.h"
 #include "engine/registry/type_builder.h"
 
@@ -10,6 +11,7 @@ namespace ads {
 void registerAdsTypes(engine::Registry& registry) {
   registerTrovixTypes(registry);
   registerDialogTypes(registry);
+  registerInterstitialTypes(registry);
 }
 
 }  // namespace ads

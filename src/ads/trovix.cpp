@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "ads/interstitials.h"
+#include "ads/network_start.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/registry/type_builder.h"
@@ -213,7 +215,8 @@ void Trovix::consentSettled() {
 }
 
 void Trovix::startOpenAdsSignal() {
-  // Until the app-open managers take the signal, the start-up ends here.
+  // Until the app-open managers take the signal, the networks start and the start-up ends here.
+  startAdNetworks(*this);
   leaveStartScene();
 }
 
@@ -369,7 +372,10 @@ void Trovix::showRVInter(const std::string& placeHolderName, Callback rewardedAd
 
 bool Trovix::isRewardedVideoAvailable() { return false; }
 
-bool Trovix::isInterestitialAvailable() { return false; }
+bool Trovix::isInterestitialAvailable() {
+  InterestitialsManager* manager = InterestitialsManager::Instance();
+  return manager && manager->isInterestitialReadyToShow();
+}
 
 bool Trovix::isRewardedInterestitialAvailble() { return false; }
 
@@ -408,8 +414,10 @@ void Trovix::toBanners(AdmobAdSize, AdmobAdPosition, MaxBannerPosition, bool) {}
 
 void Trovix::toBigBanners(AdmobAdPosition, MaxAdViewPosition) {}
 
-// As the interstitial manager does with nothing loaded: the pacing check, then no ad.
-bool Trovix::toInterstitials(const Callback&) {
+bool Trovix::toInterstitials(const Callback& interAdClosed) {
+  if (InterestitialsManager* manager = InterestitialsManager::Instance())
+    return manager->ShowInterestitial(interAdClosed);
+  // Without its manager (a scene of its own): the pacing check, then no ad.
   if (!canShowInterBecauseOfTimeCheck()) {
     log("Cannot Show Ads because of time.");
     return false;

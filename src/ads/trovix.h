@@ -268,7 +268,7 @@ class Trovix : public engine::Component {
   bool refusedBeforeInit(bool open);
   void sceneLoaded();
 
-  // Hand-offs to the per-format managers. None exists yet: each finds no ready ad.
+  // Hand-offs to the per-format managers; a format without its manager finds no ready ad.
   void toBanners(AdmobAdSize size, AdmobAdPosition admobPosition, MaxBannerPosition maxPosition,
                  bool collapsible);
   void toBigBanners(AdmobAdPosition admobPosition, MaxAdViewPosition maxPosition);
