@@ -1,6 +1,5 @@
 // Registers the cutscene, focus-shot and dialogue components so missions can use them.
 #include "engine/animation/animator.h"
-#include "engine/registry/decode_context.h"
 #include "engine/registry/type_builder.h"
 #include "engine/timeline/timeline_player.h"
 #include "engine/ui/graphic.h"
@@ -56,23 +55,20 @@ void registerCutsceneTypes(engine::Registry& registry) {
       .field("dialogueText", &DialogueClass::dialogueText)
       .field("action", &DialogueClass::action)
       .field("OnDialogueTrigger", &DialogueClass::OnDialogueTrigger);
-  auto trigger = registry.component<DialogueTrigger>("DialogueTrigger")
-                     .field("isPlayer", &DialogueTrigger::isPlayer)
-                     .field("AI", &DialogueTrigger::AI)
-                     .field("CineFocus", &DialogueTrigger::CineFocus)
-                     .field("OnDialoguesEnd", &DialogueTrigger::OnDialoguesEnd)
-                     .op("_TriggerDialogue", &DialogueTrigger::_TriggerDialogue)
-                     .op("DlgEnd", &DialogueTrigger::DlgEnd);
-  // A dialogue needs a line: an empty list is reported where it is written.
-  trigger.info().fields.push_back(
-      {"dialogues", [](void* instance, const nlohmann::json& j, engine::DecodeContext& context) {
-         auto& lines =
-             static_cast<DialogueTrigger*>(static_cast<engine::Component*>(instance))->dialogues;
-         const size_t before = context.errors.size();
-         engine::decodeField(j, lines, context);
-         if (context.errors.size() == before && lines.empty())
-           context.error("a dialogue needs at least one line");
-       }});
+  registry.component<DialogueTrigger>("DialogueTrigger")
+      .field("isPlayer", &DialogueTrigger::isPlayer)
+      .field("AI", &DialogueTrigger::AI)
+      .field("CineFocus", &DialogueTrigger::CineFocus)
+      .field("dialogues", &DialogueTrigger::dialogues,
+             std::function<std::vector<std::string>(const std::vector<DialogueClass>&)>(
+                 [](const std::vector<DialogueClass>& lines) {
+                   return lines.empty()
+                              ? std::vector<std::string>{"a dialogue needs at least one line"}
+                              : std::vector<std::string>{};
+                 }))
+      .field("OnDialoguesEnd", &DialogueTrigger::OnDialoguesEnd)
+      .op("_TriggerDialogue", &DialogueTrigger::_TriggerDialogue)
+      .op("DlgEnd", &DialogueTrigger::DlgEnd);
   registry.component<DialogueManager>("DialogueManager")
       .field("dialoguePanel", &DialogueManager::dialoguePanel)
       .field("dialogueText", &DialogueManager::dialogueText)

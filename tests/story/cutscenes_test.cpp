@@ -24,19 +24,11 @@
 #include "story/timeline_events.h"
 #include "story/timeline_manager.h"
 #include "story/ui_manager.h"
+#include "story_fixture.h"
 #include "story_test_support.h"
 
 namespace Mowl::testing {
 namespace {
-
-std::string tally(const std::string& name) {
-  return R"({"name": ")" + name +
-         R"(", "components": [{"type": "ObjectivesCounter", "totalObjectives": 1000}]})";
-}
-std::string count(const std::string& name) {
-  return R"({"target": "Tallies/)" + name +
-         R"(", "call": "ObjectivesCounter.UpdateObjectiveCounter"})";
-}
 
 const char* kAnimations = R"({
   "Motion": {"type": "AnimatorController", "layers": [

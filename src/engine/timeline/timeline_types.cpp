@@ -2,7 +2,6 @@
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/registry/decode_context.h"
 #include "engine/registry/type_builder.h"
 #include "engine/timeline/timeline.h"
 #include "engine/timeline/timeline_player.h"
@@ -77,23 +76,17 @@ void registerTimelineTypes(Registry& registry) {
       .field("camera", &Timeline::camera)
       .field("markers", &Timeline::markers);
 
-  auto player = registry.component<TimelinePlayer>("TimelinePlayer")
-                    .field("playOnAwake", &TimelinePlayer::playOnAwake)
-                    .field("realTime", &TimelinePlayer::realTime)
-                    .op("Play", &TimelinePlayer::Play)
-                    .op("Pause", &TimelinePlayer::Pause)
-                    .op("Stop", &TimelinePlayer::Stop)
-                    .op("SetTime", &TimelinePlayer::SetTime)
-                    .op("JumpToEnd", &TimelinePlayer::JumpToEnd);
   // The timeline is read whole and then checked, so a fault names its track and entry.
-  player.info().fields.push_back(
-      {"timeline", [](void* instance, const nlohmann::json& j, DecodeContext& context) {
-         auto& target = static_cast<TimelinePlayer*>(static_cast<Component*>(instance))->timeline;
-         const size_t before = context.errors.size();
-         decodeField(j, target, context);
-         if (context.errors.size() != before) return;
-         for (const std::string& fault : timelineFaults(target)) context.error(fault);
-       }});
+  registry.component<TimelinePlayer>("TimelinePlayer")
+      .field("timeline", &TimelinePlayer::timeline,
+             std::function<std::vector<std::string>(const Timeline&)>(timelineFaults))
+      .field("playOnAwake", &TimelinePlayer::playOnAwake)
+      .field("realTime", &TimelinePlayer::realTime)
+      .op("Play", &TimelinePlayer::Play)
+      .op("Pause", &TimelinePlayer::Pause)
+      .op("Stop", &TimelinePlayer::Stop)
+      .op("SetTime", &TimelinePlayer::SetTime)
+      .op("JumpToEnd", &TimelinePlayer::JumpToEnd);
 }
 
 }  // namespace engine
