@@ -58,7 +58,8 @@ class TimelinePlayer : public Component {
 
  private:
   void resetRun();
-  // Tracks at the playhead; `passed` is the stretch just played ((from, to]), empty on a jump.
+  // Tracks at the playhead; a play step acts on what it passed in (from, playhead], a jump on
+  // nothing it passed but the retroactive markers.
   void evaluate(bool jumped, double from);
   void applyActivation(bool atEnd);
   void applyCamera();
