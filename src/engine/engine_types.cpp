@@ -11,6 +11,7 @@ void registerAnimationTypes(Registry& registry);
 void registerIkTypes(Registry& registry);
 void registerGraphicsTypes(Registry& registry);
 void registerAudioTypes(Registry& registry);
+void registerTimelineTypes(Registry& registry);
 
 void registerEngineTypes() {
   static bool done = false;
@@ -26,6 +27,7 @@ void registerEngineTypes() {
   registerIkTypes(registry);
   registerGraphicsTypes(registry);
   registerAudioTypes(registry);
+  registerTimelineTypes(registry);
 }
 
 }  // namespace engine

@@ -42,6 +42,8 @@
 
 namespace story {
 
+void registerCutsceneTypes(engine::Registry& registry);
+
 namespace {
 
 // The building blocks of a mission: trigger volumes, timers, object switches, actions, the
@@ -324,6 +326,7 @@ void registerStoryTypes(engine::Registry& registry) {
       .op("_LoadScene", &LoadMowlController::_LoadScene);
 
   registerTriggerTypes(registry);
+  registerCutsceneTypes(registry);
 
   registry.component<PlayerController>("Mowl.PlayerController")
       .field("walkSpeed", &PlayerController::walkSpeed)

@@ -43,6 +43,17 @@ inline std::string storyScene(const std::string& sceneName = "Story") {
 ]})";
 }
 
+// An ObjectivesCounter under "Tallies" used as a tally: how many times an event reached it.
+inline std::string tally(const std::string& name) {
+  return R"({"name": ")" + name +
+         R"(", "components": [{"type": "ObjectivesCounter", "totalObjectives": 1000}]})";
+}
+// The scene-event call that counts one on the tally `name`.
+inline std::string count(const std::string& name) {
+  return R"({"target": "Tallies/)" + name +
+         R"(", "call": "ObjectivesCounter.UpdateObjectiveCounter"})";
+}
+
 inline std::string menuScene() { return R"({"objects": [{"name": "Menu"}]})"; }
 
 }  // namespace Mowl::testing

@@ -22,16 +22,6 @@
 namespace Mowl::testing {
 namespace {
 
-// An ObjectivesCounter used as a tally: how many times an event reached it.
-std::string tally(const std::string& name) {
-  return R"({"name": ")" + name +
-         R"(", "components": [{"type": "ObjectivesCounter", "totalObjectives": 1000}]})";
-}
-std::string count(const std::string& path) {
-  return R"({"target": "Tallies/)" + path +
-         R"(", "call": "ObjectivesCounter.UpdateObjectiveCounter"})";
-}
-
 const char* kAnimations = R"({
   "Sit": {"type": "AnimationClip", "length": 1, "loop": false, "curves": []},
   "Motion": {"type": "AnimatorController", "layers": [

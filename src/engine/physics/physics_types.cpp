@@ -1,6 +1,9 @@
 // Registers the physics components, the camera and its rig so scene data can use them.
+#include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/registry/type_builder.h"
 #include "engine/view/camera.h"
@@ -70,6 +73,31 @@ void registerPhysicsTypes(Registry& registry) {
       .field("slopeLimit", &CharacterController::slopeLimit)
       .field("stepOffset", &CharacterController::stepOffset)
       .field("skinWidth", &CharacterController::skinWidth);
+
+  registry.component<Joint>("Joint")
+      .field("connectedBody", &Joint::connectedBody)
+      .field("anchor", &Joint::anchor)
+      .field("axis", &Joint::axis)
+      .field("swingLimit", &Joint::swingLimit, 0.0f, 180.0f)
+      .field("twistLimit", &Joint::twistLimit, 0.0f, 180.0f)
+      .field("enableCollision", &Joint::enableCollision);
+  registry.enumeration<PartShape>(
+      "PartShape",
+      {{"Capsule", PartShape::Capsule}, {"Box", PartShape::Box}, {"Sphere", PartShape::Sphere}});
+  registry.data<RagdollPart>("RagdollPart")
+      .field("bone", &RagdollPart::bone)
+      .field("shape", &RagdollPart::shape)
+      .field("size", &RagdollPart::size)
+      .field("center", &RagdollPart::center)
+      .field("mass", &RagdollPart::mass, 0.001f, 1000.0f);
+  registry.component<Ragdoll>("Ragdoll")
+      .field("parts", &Ragdoll::parts)
+      .field("animator", &Ragdoll::animator)
+      .field("swingLimit", &Ragdoll::swingLimit, 0.0f, 180.0f)
+      .field("twistLimit", &Ragdoll::twistLimit, 0.0f, 180.0f)
+      .field("drag", &Ragdoll::drag)
+      .field("angularDrag", &Ragdoll::angularDrag)
+      .op("Release", &Ragdoll::Release);
 
   registry.component<Camera>("Camera")
       .field("fieldOfView", &Camera::fieldOfView)

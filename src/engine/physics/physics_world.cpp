@@ -242,6 +242,7 @@ WorldState::WorldState(PhysicsWorld& ownerWorld, Engine& ownerEngine)
 }
 
 WorldState::~WorldState() {
+  dropAllJoints();
   for (auto& [id, entry] : colliders) {
     removeFromWorld(*entry);
     entry->collider->world_ = nullptr;
@@ -440,6 +441,7 @@ void WorldState::addToWorld(BodyEntry& entry) {
 
 void WorldState::removeFromWorld(BodyEntry& entry) {
   if (!entry.inWorld) return;
+  dropJointsOf(entry);
   world->removeRigidBody(entry.body.get());
   entry.inWorld = false;
 }
@@ -685,6 +687,7 @@ void WorldState::sync() {
   }
   for (auto& [id, entry] : colliders) syncCollider(*entry);
   for (auto& [id, entry] : bodies) syncBody(*entry);
+  syncJoints();
 }
 
 // ------------------------------------------------------------------ stepping

@@ -25,7 +25,8 @@
 
 namespace engine::physics {
 class CharacterController;
-}
+class Joint;
+}  // namespace engine::physics
 
 namespace engine::physics::detail {
 
@@ -107,6 +108,14 @@ struct BodyEntry : Entry {
   btVector3 stepVelocity{0, 0, 0}, stepAngularVelocity{0, 0, 0}, stepCenter{0, 0, 0};
 };
 
+// A Joint and the constraint it is while both its bodies are in the world.
+struct JointEntry {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyEntry* a = nullptr;  // the joint's own body
+  BodyEntry* b = nullptr;  // the connected one
+};
+
 struct PairKey {
   uint64_t a = 0, b = 0;  // collider serials, a < b
   auto operator<=>(const PairKey&) const = default;
@@ -143,6 +152,8 @@ struct WorldState {
   void removeCollider(Collider& collider, bool sendExits);
   void addBody(Rigidbody& rigidbody);
   void removeBody(Rigidbody& rigidbody);
+  void addJoint(Joint& joint);
+  void removeJoint(Joint& joint);
 
   void sync();
   void step(float seconds);
@@ -170,6 +181,7 @@ struct WorldState {
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;  // the first body on each
   bool aabbsStale = false;  // bodies moved in a step since their boxes were last refreshed
   std::map<PairKey, PairState> pairs;
+  std::vector<std::unique_ptr<JointEntry>> joints;  // in the order they were added
   float lastStep = 1.0f / 50.0f;
   // Which component types answer contacts, learnt once per type rather than cast per contact.
   std::unordered_map<const std::type_info*, bool> handlerTypes;
@@ -187,6 +199,11 @@ struct WorldState {
   void removeFromWorld(ColliderEntry& entry);
   int layerBit(const Entry& entry) const;
   int layerMask(const Entry& entry) const;
+  // Joints: made once both bodies are in the world, dropped before either leaves it.
+  void syncJoints();
+  void dropJoint(JointEntry& entry);
+  void dropJointsOf(const BodyEntry& body);
+  void dropAllJoints();  // the world is going: the joints forget it
   void wakeAround(const btVector3& min, const btVector3& max);
   void applyForces();
   void writeBack();

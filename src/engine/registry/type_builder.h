@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/registry/field_codec.h"
 #include "engine/registry/registry.h"
@@ -87,6 +88,22 @@ class TypeBuilder {
              return context.error(describeJson(j) + " is not in " + nlohmann::json(minimum).dump() +
                                   ".." + nlohmann::json(maximum).dump());
            cast(instance)->*member = value;
+         }});
+    return *this;
+  }
+
+  // A field checked whole once read: `faults` says what is wrong with the value (each fault is
+  // reported where the field is written); the value stays as read.
+  template <class F>
+  TypeBuilder& field(const std::string& name, F T::*member,
+                     std::function<std::vector<std::string>(const F&)> faults) {
+    info_.fields.push_back(
+        {name, [member, faults](void* instance, const nlohmann::json& j, DecodeContext& context) {
+           F& value = cast(instance)->*member;
+           const size_t before = context.errors.size();
+           decodeField(j, value, context);
+           if (context.errors.size() != before) return;
+           for (const std::string& fault : faults(value)) context.error(fault);
          }});
     return *this;
   }

@@ -75,11 +75,23 @@ void CameraBrain::show(const Shot& shot) {
 
 void CameraBrain::Cut() { blending_ = false; }
 
+void CameraBrain::setOverride(VirtualCamera* camera, const CameraBlend& blend) {
+  override_ = camera;
+  overrideBlend_ = blend;
+  useOverrideBlend_ = camera != nullptr;
+}
+
+void CameraBrain::clearOverride(VirtualCamera* camera) {
+  if (override_.get() != camera) return;
+  override_ = nullptr;
+  useOverrideBlend_ = false;
+}
+
 void CameraBrain::onLateFrame() {
   const float dt = engine().time().deltaTime;
   auto& cameras = engine().system<VirtualCameras>();
   for (VirtualCamera* camera : cameras.live()) camera->updateMotion(dt);
-  VirtualCamera* best = cameras.best();
+  VirtualCamera* best = override_ ? override_.get() : cameras.best();
   if (!best) {
     active_ = nullptr;
     blending_ = false;
@@ -88,7 +100,7 @@ void CameraBrain::onLateFrame() {
   const Camera* real = gameObject().getComponent<Camera>();
   if (best != active_.get()) {
     // The first camera is shown as it is; later ones are blended to from what is on screen.
-    blend_ = defaultBlend;
+    blend_ = useOverrideBlend_ && best == override_.get() ? overrideBlend_ : defaultBlend;
     blending_ = shown_ && blend_.progress(0) < 1.0f;
     from_ = Shot{transform().position(), transform().rotation(), real ? real->fieldOfView : 60.0f};
     elapsed_ = 0;

@@ -68,6 +68,12 @@ class CameraBrain : public Component {
   bool isBlending() const { return blending_; }
   // Shows the active camera at once, ending a blend.
   void Cut();
+  // A timeline's shot: `camera` is shown whatever the priorities, blended to with `blend`,
+  // until released; then the live camera of the highest priority comes back with defaultBlend.
+  void setOverride(VirtualCamera* camera, const CameraBlend& blend);
+  // Releases the shot if `camera` is the one shown.
+  void clearOverride(VirtualCamera* camera);
+  VirtualCamera* overrideCamera() const { return override_.get(); }
 
   void onLateFrame() override;
 
@@ -81,6 +87,9 @@ class CameraBrain : public Component {
   void show(const Shot& shot);
 
   Ref<VirtualCamera> active_;
+  Ref<VirtualCamera> override_;
+  CameraBlend overrideBlend_;
+  bool useOverrideBlend_ = false;
   Shot from_;
   CameraBlend blend_;
   float elapsed_ = 0;
