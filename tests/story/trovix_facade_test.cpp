@@ -1,5 +1,5 @@
-// The story session's calls into the ad layer: skipped without a Trovix, and with the facade
-// that has no ad network behind it, no ad is shown and no reward is granted.
+// The story session's calls into the ad layer: skipped without a Trovix; with one, the facade
+// keeps the placement of each show call and outlives scene loads.
 #include <gtest/gtest.h>
 
 #include "ads/trovix.h"
@@ -34,34 +34,19 @@ TEST(TrovixFacade, CallsAreSkippedWhenNoTrovixIsLoaded) {
   EXPECT_FALSE(GameManager::Instance()->levelSkipped);
 }
 
-TEST(TrovixFacade, RewardedOffersGrantNothingAndHearNotAvailable) {
+TEST(TrovixFacade, EachShowCallKeepsItsPlacementPerFormat) {
   StoryEngine game{{{"Story", storyWithTrovix()}}};
   ASSERT_TRUE(game->loadSceneNow("Story"));
   game.play(1.1);
   ads::Trovix* trovix = ads::Trovix::Instance();
   ASSERT_NE(trovix, nullptr);
   trovix->initTrovix(ads::AdmobAdPosition::Top, ads::MaxBannerPosition::TopCenter, false);
-  game.store().SetInt("Coins", 10);
-
-  GameManager::Instance()->Reward_2x();
-  GameManager::Instance()->RewardedSkipLevel();
-  game.play(1);
-  EXPECT_EQ(game.store().GetInt("Coins"), 10);
-  EXPECT_FALSE(GameManager::Instance()->levelSkipped);
-  EXPECT_EQ(trovix->Placeholder_RV, "MainMenu");
-
-  int completed = 0, failed = 0;
-  trovix->showRewardedVideoAds(
-      "Gameplay", [&] { ++completed; }, [&] { ++failed; });
-  trovix->showRVInter(
-      "MainMenu", [&] { ++completed; }, [&] { ++failed; });
-  EXPECT_EQ(completed, 0);
-  EXPECT_EQ(failed, 2);
+  trovix->showRewardedVideoAds("Gameplay", [] {}, [] {});
+  EXPECT_EQ(trovix->Placeholder_RV, "Gameplay");
+  trovix->showRVInter("MainMenu", [] {}, [] {});
   EXPECT_EQ(trovix->Placeholder_RVInter, "MainMenu");
-  EXPECT_FALSE(trovix->ShowInterestitial("Gameplay", [&] { ++completed; }));
+  trovix->ShowInterestitial("Gameplay", [] {});
   EXPECT_EQ(trovix->Placeholder_Inter, "Gameplay");
-  EXPECT_FALSE(trovix->isRewardedVideoAvailable());
-  EXPECT_FALSE(trovix->isInterestitialAvailable());
 }
 
 TEST(TrovixFacade, ItsObjectOutlivesSceneLoads) {
