@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/display_settings.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "render/window.h"
@@ -119,6 +120,12 @@ bool DesktopInput::handleDeviceEvent(engine::Input& input, const SDL_Event& even
 }
 
 bool DesktopInput::pump(engine::Engine& engine, Window& window) {
+  // The game's wish first, so this frame's sizes are the switched window's.
+  auto& display = engine.slot<engine::DisplaySettings>();
+  if (display.fullscreen != window.fullscreen()) {
+    window.setFullscreen(display.fullscreen);
+    display.fullscreen = window.fullscreen();
+  }
   const PixelSize drawable = window.drawableSize();
   // Mouse positions come in window units; the renderer and the UI work in drawable pixels.
   const engine::Vec2 scale = window.pixelsPerWindowUnit();
@@ -184,7 +191,10 @@ bool DesktopInput::pump(engine::Engine& engine, Window& window) {
       }
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F11) {
-          if (!event.key.repeat) window.toggleFullscreen();
+          if (!event.key.repeat) {
+            window.toggleFullscreen();
+            display.fullscreen = window.fullscreen();
+          }
           break;
         }
         handleDeviceEvent(engine.input(), event);

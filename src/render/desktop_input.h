@@ -2,7 +2,8 @@
 // Window events into the engine: mouse and touch become pointer events in drawable pixels
 // (origin top-left); keys and game controller buttons go by their names through the engine's
 // key table (engine/input/key_names.h), controller sticks become the move and look sticks;
-// focus changes reach engine.setFocus, F11 switches full screen.
+// focus changes reach engine.setFocus, F11 switches full screen. Each pump first switches the
+// window to the engine's DisplaySettings and writes back what the window did.
 #include <map>
 #include <set>
 

@@ -502,6 +502,67 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsTheChangesAndRetries) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(KeyValueStoreTest, BackupIsAStandaloneOwnerOnlyCopyOfTheStoreAsItIsNow) {
+  const mode_t previousMask = ::umask(0);
+  KeyValueStore store(StorePath(), Collect());
+  store.SetInt("Coins", 350);
+  store.SetString("name", "Ginger");
+  store.Flush();
+  store.SetFloat("volume", 0.25f);  // not flushed yet: the copy still has it
+  store.DeleteKey("name");
+
+  std::string failure;
+  const std::string first = store.writeBackup(&failure);
+  ::umask(previousMask);
+  ASSERT_FALSE(first.empty()) << failure;
+  EXPECT_TRUE(
+      std::regex_match(first, std::regex(std::regex_replace(StorePath(), std::regex("[.]"), "[.]") +
+                                         "[.]backup-\\d{8}-\\d{6}")))
+      << first;
+  EXPECT_EQ(PermissionBits(first), 0600u);
+  EXPECT_FALSE(store.hasPendingChanges());
+  EXPECT_FALSE(fs::exists(first + "-wal"));
+  EXPECT_EQ(testing::IntegrityOf(first), "ok");
+  EXPECT_EQ(RowsOnDisk(first), 2);
+  {
+    KeyValueStore copy(first, Collect());
+    EXPECT_EQ(copy.GetInt("Coins"), 350);
+    EXPECT_EQ(copy.GetFloat("volume"), 0.25f);
+    EXPECT_FALSE(copy.HasKey("name"));
+  }
+
+  // The store goes on as before; a second copy in the same second gets a number.
+  store.SetInt("Coins", 0);
+  const std::string second = store.writeBackup(&failure);
+  ASSERT_FALSE(second.empty()) << failure;
+  EXPECT_NE(second, first);
+  const std::vector<std::string> all = store.backups();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all.back(), second);
+  EXPECT_EQ(KeyValueStore(second, Collect()).GetInt("Coins"), 0);
+  EXPECT_EQ(KeyValueStore(first, Collect()).GetInt("Coins"), 350);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(KeyValueStoreTest, NoBackupWhenTheStoreCannotBeWrittenOrLivesInMemory) {
+  std::string failure;
+  KeyValueStore memory("", Collect());
+  EXPECT_EQ(memory.writeBackup(&failure), "");
+  EXPECT_EQ(failure, "the store is kept in memory only");
+
+  const std::string folder = dir_ + "/saves";
+  KeyValueStore store(folder + "/store.db", Collect());
+  store.SetInt("Coins", 10);
+  store.Flush();
+  fs::remove_all(folder);
+  WriteBytes(folder, "in the way");
+  store.SetInt("Coins", 20);
+  EXPECT_EQ(store.writeBackup(&failure), "");
+  EXPECT_TRUE(failure.starts_with("progress cannot be saved: ")) << failure;
+  EXPECT_TRUE(store.backups().empty());
+  EXPECT_EQ(store.GetInt("Coins"), 20);  // nothing is lost by the failed copy
+}
+
 TEST_F(KeyValueStoreTest, EmptyPathGivesAnInMemoryStore) {
   {
     KeyValueStore store("", Collect());

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -426,6 +428,59 @@ TEST(UiToggle, AClickFlipsItAndShowsTheMark) {
   ui.tapAt(kA);  // the mark is disabled no more and sits on top: the tap bubbles to the toggle
   EXPECT_FALSE(toggle->isOn);
   EXPECT_EQ(changes, 2);
+}
+
+TEST(UiButton, ItsLabelAndIconShareThePressedAndDisabledLooksButNotANestedControls) {
+  Ui ui;
+  GameObject* canvas = ui.canvas("Canvas", 0);
+  int clicks = 0, lockClicks = 0;
+  Button* button = ui.button(*canvas, "Card", kA, {300, 300}, clicks);
+  auto* label = ui.image(button->gameObject(), "Label", kA, {200, 60})->getComponent<Image>();
+  Button* lock = ui.button(button->gameObject(), "Lock", kA, {100, 100}, lockClicks);
+  auto* lockIcon = ui.image(lock->gameObject(), "Icon", kA, {50, 50})->getComponent<Image>();
+  ui.t.frame();
+  EXPECT_EQ(label->tint, button->normalColor);
+
+  ui.t->system<ui::EventSystem>().press(button->gameObject());
+  ui.t.frame();
+  EXPECT_EQ(button->graphic()->tint, button->pressedColor);
+  EXPECT_EQ(label->tint, button->pressedColor);
+  EXPECT_EQ(lockIcon->tint, lock->normalColor);
+  ui.t->system<ui::EventSystem>().release(button->gameObject());
+
+  button->setInteractable(false);
+  ui.t.frame();
+  EXPECT_EQ(label->tint, button->disabledColor);
+  EXPECT_EQ(lock->graphic()->tint, lock->normalColor);  // the lock still answers a tap
+  EXPECT_EQ(lockIcon->tint, lock->normalColor);
+  button->setInteractable(true);
+  ui.t.frame();
+  EXPECT_EQ(label->tint, button->normalColor);
+}
+
+TEST(UiButton, AClickPlaysItsOwnSoundElseTheCanvasesAndADisabledOneIsSilent) {
+  Ui ui;
+  GameObject* canvas = ui.canvas("Canvas", 0);
+  AudioClip canvasClick, ownClick;
+  canvasClick.name = "Tap";
+  ownClick.name = "Buy";
+  canvas->getComponent<Canvas>()->clickSound = &canvasClick;
+  int clicks = 0;
+  Button* plain = ui.button(*canvas, "Plain", {400, 500}, {200, 100}, clicks);
+  Button* own = ui.button(*canvas, "Own", {1400, 500}, {200, 100}, clicks);
+  own->clickSound = &ownClick;
+  auto& mixer = ui.t->system<AudioMixer>();
+
+  ui.tapAt({400, 500});
+  ui.tapAt({1400, 500});
+  plain->setInteractable(false);
+  ui.tapAt({400, 500});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(mixer.history(), (std::vector<std::string>{"Tap", "Buy"}));
+  // Heard at the effects volume.
+  mixer.effectsVolume = 0.5f;
+  ASSERT_FALSE(mixer.voices().empty());
+  EXPECT_FLOAT_EQ(mixer.effectiveVolume(mixer.voices().back()), 0.5f);
 }
 
 // ---------------------------------------------------------------- from scene data

@@ -19,6 +19,7 @@
 #include "app/game.h"
 #include "app/script/script_runner.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/display_settings.h"
 #include "engine/core/log.h"
 #include "engine/store/private_folder.h"
 #include "render/audio_output.h"
@@ -110,6 +111,7 @@ int runBench(const CommandLine& options, Front& front) {
   Game game(settings, &clock);  // an in-memory store: timing never touches a profile
   engine::Engine& engine = game.engine();
   render::DesktopInput input;
+  engine.slot<engine::DisplaySettings>().fullscreen = front.window->fullscreen();
   input.pump(engine, *front.window);
   if (!game.boot()) {
     std::cerr << "pawprint: scene \"" << options.benchScene << "\" does not load (see the log)\n";
@@ -253,12 +255,17 @@ int runDesktop(const CommandLine& options) {
   Game game(settings, clock);
   engine::Engine& engine = game.engine();
   render::DesktopInput input;
+  // The window as opened, until the first scene applies the player's setting; a --fullscreen
+  // given now wins over it.
+  auto& display = engine.slot<engine::DisplaySettings>();
+  display.fullscreen = front.window->fullscreen();
   input.pump(engine, *front.window);  // the screen size before the first scene lays out
   if (!game.boot()) {
     std::cerr << "pawprint: the first scene \"" << settings.firstScene
               << "\" does not load (see the log above)\n";
     return 1;
   }
+  if (options.fullscreen) display.fullscreen = true;
   if (scripted) return runScripted(options, scriptText, game, front, input, virtualClock);
   auto& mixer = engine.system<engine::AudioMixer>();
   while (input.pump(engine, *front.window)) {

@@ -805,6 +805,62 @@ KeyValueStore::OpenResult KeyValueStore::openOrStartFresh(bool forLoad) {
   return fresh;
 }
 
+std::string KeyValueStore::writeBackup(std::string* failure) {
+  auto fail = [&](std::string why) {
+    *failure = std::move(why);
+    return std::string();
+  };
+  if (!persistent_) return fail("the store is kept in memory only");
+  if (!readTheFile_) return fail("the store file could not be read");
+  Flush();
+  if (hasPendingChanges() || db_ == nullptr)
+    return fail(saveProblem_.empty() ? "the store file is not open" : saveProblem_);
+
+  // Made here first, owner-only and never through a link; SQLite fills an empty file.
+  const std::string base = path_ + ".backup-" + utcStamp();
+  std::string target = base;
+  int made = -1;
+  for (int number = 1; number < 100; ++number) {
+    made = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollow, 0600);
+    if (made >= 0 || errno != EEXIST) break;
+    target = base + "-" + std::to_string(number);
+  }
+  if (made < 0) return fail("cannot create " + target + ": " + systemError(errno));
+  ::close(made);
+  Statement copy(db_, "VACUUM INTO ?1");
+  if (copy.prepared()) bindText(copy.get(), 1, target);
+  if (!copy.prepared() || (copy.nextRow(), copy.resultCode() != SQLITE_DONE)) {
+    const std::string why = faultText(sqlite3_extended_errcode(db_));
+    ::unlink(target.c_str());
+    return fail("the copy failed: " + why);
+  }
+  return target;
+}
+
+std::vector<std::string> KeyValueStore::backups() const {
+  std::vector<std::string> found;
+  if (path_.empty()) return found;
+  const std::filesystem::path file(path_);
+  const std::string prefix = file.filename().string() + ".backup-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec))
+      found.push_back(path_ + name.substr(file.filename().string().size()));
+  }
+  // By stamp, then by the "-N" of copies made in the same second.
+  const size_t stampEnd = path_.size() + std::string_view(".backup-YYYYMMDD-HHMMSS").size();
+  auto order = [&](const std::string& name) {
+    const size_t cut = std::min(stampEnd, name.size());
+    return std::make_pair(name.substr(0, cut),
+                          std::atoi(name.c_str() + std::min(cut + 1, name.size())));
+  };
+  std::sort(found.begin(), found.end(),
+            [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
+  return found;
+}
+
 bool KeyValueStore::moveDamagedFileAside(std::string* movedTo, std::string* failure) {
   return engine::moveDamagedFileAside(path_, movedTo, failure);
 }

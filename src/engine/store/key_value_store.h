@@ -77,6 +77,15 @@ class KeyValueStore {
     std::string stringValue;
   };
   std::optional<Entry> entry(const std::string& key) const;
+
+  // Writes a consistent copy of the store, as it is now, beside its file as
+  // "<path>.backup-YYYYMMDD-HHMMSS" (UTC, "-N" added when taken), owner-only, through SQLite
+  // (VACUUM INTO) rather than a copy of the file and its journal. Pending changes are flushed
+  // first. Returns the copy's path; empty with `failure` set when the store is in memory only,
+  // its file could not be read or written now, or the copy could not be made (no copy is left).
+  std::string writeBackup(std::string* failure);
+  // Every "<path>.backup-*" file beside the store, oldest first.
+  std::vector<std::string> backups() const;
   std::vector<std::string> keys() const;  // sorted by bytes
   const std::string& path() const { return path_; }
 

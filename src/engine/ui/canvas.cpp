@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
 
@@ -24,6 +25,15 @@ float Canvas::scaleFactorFor(Vec2 screenSize) const {
 }
 
 float Canvas::scaleFactor() const { return scaleFactorFor(engine().input().screenSize); }
+
+void Canvas::playSound(AudioClip& clip) {
+  if (!voice_) {
+    voice_ = gameObject().addComponent<AudioSource>();
+    voice_->group = AudioGroup::Effects;
+    voice_->ignoreTimeScale = true;
+  }
+  voice_->PlayOneShot(&clip);
+}
 
 void Canvas::onActive() { engine().system<EventSystem>().addCanvas(*this); }
 

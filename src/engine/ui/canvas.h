@@ -4,6 +4,12 @@
 
 #include "engine/core/math.h"
 #include "engine/object/component.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -15,15 +21,22 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1920.0f, 1080.0f};
   float matchWidthOrHeight = 0.5f;
-  int sortingOrder = 0;  // higher draws on top and is hit first
+  int sortingOrder = 0;             // higher draws on top and is hit first
+  AudioClip* clickSound = nullptr;  // what its buttons play when clicked (unless their own)
 
   // Canvas units to screen pixels for a screen of this size.
   float scaleFactorFor(Vec2 screenSize) const;
   // ... for the engine's current screen.
   float scaleFactor() const;
 
+  // Plays a UI sound (effects volume, heard during pause) on the canvas's own voice.
+  void playSound(AudioClip& clip);
+
   void onActive() override;
   void onInactive() override;
+
+ private:
+  Ref<AudioSource> voice_;
 };
 
 // Fades and locks everything below it. A group with ignoreParentGroups stops the groups above

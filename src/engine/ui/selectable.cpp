@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -23,14 +24,31 @@ Graphic* Button::graphic() const {
 }
 
 void Button::refreshLook() {
-  Graphic* target = graphic();
-  if (!target) return;
-  if (!isInteractable())
-    target->tint = disabledColor;
-  else if (pressed_)
-    target->tint = pressedColor;
-  else
-    target->tint = normalColor;
+  const Look now = !isInteractable() ? Look::Disabled : pressed_ ? Look::Pressed : Look::Normal;
+  if (now == look_) return;
+  look_ = now;
+  tintAll(now == Look::Disabled  ? disabledColor
+          : now == Look::Pressed ? pressedColor
+                                 : normalColor);
+}
+
+void Button::tintAll(const Color& tint) {
+  if (Graphic* target = graphic()) target->tint = tint;
+  // The icon and the label go with the box; a control inside keeps its own looks.
+  std::vector<Transform*> open(transform().children().begin(), transform().children().end());
+  while (!open.empty()) {
+    Transform* at = open.back();
+    open.pop_back();
+    if (at->gameObject().getComponent<Selectable>()) continue;
+    for (Graphic* g : at->gameObject().getComponents<Graphic>()) g->tint = tint;
+    open.insert(open.end(), at->children().begin(), at->children().end());
+  }
+}
+
+AudioClip* Button::sound() const {
+  if (clickSound) return clickSound;
+  const Canvas* canvas = rootCanvas(gameObject());
+  return canvas ? canvas->clickSound : nullptr;
 }
 
 void Button::onPointerDown(const PointerEventData&) {
@@ -45,6 +63,8 @@ void Button::onPointerUp(const PointerEventData&) {
 
 void Button::onPointerClick(const PointerEventData&) {
   if (!isInteractable()) return;
+  if (AudioClip* click = sound())
+    if (Canvas* canvas = rootCanvas(gameObject())) canvas->playSound(*click);
   onClick.invoke();
 }
 

@@ -6,6 +6,10 @@
 #include "engine/scene/scene_event.h"
 #include "engine/ui/pointer_handler.h"
 
+namespace engine {
+class AudioClip;
+}
+
 namespace engine::ui {
 
 class Graphic;
@@ -23,8 +27,9 @@ class Selectable : public Component, public PointerHandler {
   Selectable() = default;
 };
 
-// Looks: the target graphic (this object's Graphic when not set) is tinted with the colour
-// of the button's state.
+// Looks: the target graphic (this object's Graphic when not set) and the graphics below the
+// button (its icon and label, but not those of a control inside it) are tinted with the colour
+// of the button's state. A click plays `clickSound`, else the canvas's.
 class Button : public Selectable {
  public:
   SceneEvent onClick;
@@ -32,10 +37,13 @@ class Button : public Selectable {
   Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  AudioClip* clickSound = nullptr;
 
   bool isPressed() const { return pressed_; }
   Graphic* graphic() const;
   void refreshLook();
+  // The sound a click plays: the button's own, else its canvas's; null for none.
+  AudioClip* sound() const;
 
   void onPointerDown(const PointerEventData&) override;
   void onPointerUp(const PointerEventData&) override;
@@ -45,7 +53,10 @@ class Button : public Selectable {
   void onLateFrame() override { refreshLook(); }
 
  private:
+  enum class Look { Unset, Normal, Pressed, Disabled };
+  void tintAll(const Color& tint);
   bool pressed_ = false;
+  Look look_ = Look::Unset;
 };
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };

@@ -1,4 +1,5 @@
 // Registers the UI widgets and the tween component so scene data can use them.
+#include "engine/audio/audio_clip.h"
 #include "engine/registry/type_builder.h"
 #include "engine/store/save_notice.h"
 #include "engine/tween/tween_animation.h"
@@ -49,7 +50,8 @@ void registerUiWidgets(Registry& registry) {
   registry.component<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("sortingOrder", &Canvas::sortingOrder);
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("clickSound", &Canvas::clickSound);
   registry.component<CanvasGroup>("CanvasGroup")
       .field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
@@ -89,7 +91,8 @@ void registerUiWidgets(Registry& registry) {
       .field("targetGraphic", &Button::targetGraphic)
       .field("normalColor", &Button::normalColor)
       .field("pressedColor", &Button::pressedColor)
-      .field("disabledColor", &Button::disabledColor);
+      .field("disabledColor", &Button::disabledColor)
+      .field("clickSound", &Button::clickSound);
   registry.component<Slider>("Slider")
       .base<Selectable>()
       .field("minValue", &Slider::minValue)
