@@ -6,6 +6,7 @@
 #include "app/game_types.h"
 #include "engine/core/log.h"
 #include "platform/platform_settings.h"
+#include "progress/player_settings.h"
 
 namespace app {
 
@@ -48,6 +49,7 @@ Game::~Game() { quit(); }
 
 bool Game::boot(const std::string& scene) {
   const std::string name = scene.empty() ? settings_.firstScene : scene;
+  progress::applyStoredSettings(*engine_);  // the player's sound and window, before any scene
   return engine_->loadSceneNow(name);
 }
 

@@ -17,6 +17,7 @@
 #include "progress/main_menu_manager.h"
 #include "progress/mode_selection.h"
 #include "progress/set_firebase_defaults.h"
+#include "progress/settings_panel.h"
 #include "progress/shirt_handler.h"
 #include "progress/splash.h"
 #include "progress/time_management.h"
@@ -180,6 +181,24 @@ void registerProgressTypes(engine::Registry& registry) {
       .op("BackButton", &LevelSelection::BackButton)
       .op("Analytics", &LevelSelection::Analytics)
       .op("ShowInterstitial", &LevelSelection::ShowInterstitial);
+
+  registry.component<SettingsPanel>("SettingsPanel")
+      .field("musicSlider", &SettingsPanel::musicSlider)
+      .field("effectsSlider", &SettingsPanel::effectsSlider)
+      .field("musicValue", &SettingsPanel::musicValue)
+      .field("effectsValue", &SettingsPanel::effectsValue)
+      .field("muteToggle", &SettingsPanel::muteToggle)
+      .field("vibrationToggle", &SettingsPanel::vibrationToggle)
+      .field("fullscreenToggle", &SettingsPanel::fullscreenToggle)
+      .field("resetConfirm", &SettingsPanel::resetConfirm)
+      .field("resetMessage", &SettingsPanel::resetMessage)
+      .field("sceneAfterReset", &SettingsPanel::sceneAfterReset)
+      .field("onChanged", &SettingsPanel::onChanged)
+      .op("Open", &SettingsPanel::Open)
+      .op("Close", &SettingsPanel::Close)
+      .op("ResetProgress", &SettingsPanel::ResetProgress)
+      .op("CancelReset", &SettingsPanel::CancelReset)
+      .op("ConfirmReset", &SettingsPanel::ConfirmReset);
 
   registry.component<YarnChase>("YarnChase")
       .field("yarn", &YarnChase::yarn)

@@ -149,7 +149,8 @@ void registerFlowTypes(engine::Registry& registry) {
       .opFn<std::string>("SwipeAnimal", swipeAnimal);
   registry.component<LevelController>("LevelController")
       .field("animals", &LevelController::animals);
-  registry.component<GameAudioController>("GameAudioController");
+  registry.component<GameAudioController>("GameAudioController")
+      .op("SettingsChanged", &GameAudioController::SettingsChanged);
 }
 
 void registerAnimalTypes(engine::Registry& registry) {

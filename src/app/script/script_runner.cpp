@@ -7,6 +7,7 @@
 
 #include "app/script/script_words.h"
 #include "app/script/touch_target.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/input/key_names.h"
@@ -121,6 +122,35 @@ engine::GameObject* findObject(engine::Engine& engine, const std::string& path,
 std::string activeSceneName(engine::Engine& engine) {
   engine::Scene* active = engine.activeScene();
   return active ? active->name : std::string("none");
+}
+
+// The store holds `key` with the value `wanted` reads as: the same int or text, a float within
+// a ten-thousandth.
+bool storedValueIs(const engine::KeyValueStore& store, const std::string& key,
+                   const std::string& wanted, std::string& error) {
+  const auto entry = store.entry(key);
+  if (!entry) {
+    error = quote(key) + " is absent";
+    return false;
+  }
+  using Kind = engine::KeyValueStore::Kind;
+  std::string actual;
+  bool same = false;
+  if (entry->kind == Kind::Int) {
+    actual = std::to_string(entry->intValue) + " (int)";
+    same = std::to_string(entry->intValue) == wanted;
+  } else if (entry->kind == Kind::Float) {
+    actual = formatNumber(entry->floatValue) + " (float)";
+    double number = 0;
+    same = parseNumber(wanted, number) &&
+           std::fabs(number - entry->floatValue) <= 1e-4 * std::max(1.0, std::fabs(number));
+  } else {
+    actual = quote(entry->stringValue) + " (string)";
+    same = entry->stringValue == wanted;
+  }
+  if (same) return true;
+  error = quote(key) + " is " + actual;
+  return false;
 }
 
 }  // namespace
@@ -772,28 +802,33 @@ const std::vector<Commands::Command>& Commands::all() {
         });
     add("expect pref", {word("KEY"), word("VALUE")}, "a stored value",
         [](ScriptRunner& r, const Call& a, std::string& error) {
-          const auto entry = r.host_.engine()->store().entry(a[0]);
-          if (!entry) {
-            error = quote(a[0]) + " is absent";
+          return storedValueIs(r.host_.engine()->store(), a[0], a[1], error);
+        });
+    add("expect backup", {word("KEY"), word("VALUE")},
+        "the newest backup copy beside the store holds the value",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          const std::vector<std::string> copies = r.host_.engine()->store().backups();
+          if (copies.empty()) {
+            error = "there is no backup beside " + quote(r.host_.engine()->store().path());
             return false;
           }
-          using Kind = engine::KeyValueStore::Kind;
-          std::string actual;
-          bool same = false;
-          if (entry->kind == Kind::Int) {
-            actual = std::to_string(entry->intValue) + " (int)";
-            same = std::to_string(entry->intValue) == a[1];
-          } else if (entry->kind == Kind::Float) {
-            actual = formatNumber(entry->floatValue) + " (float)";
-            double wanted = 0;
-            same = parseNumber(a[1], wanted) &&
-                   std::fabs(wanted - entry->floatValue) <= 1e-4 * std::max(1.0, std::fabs(wanted));
-          } else {
-            actual = quote(entry->stringValue) + " (string)";
-            same = entry->stringValue == a[1];
+          engine::KeyValueStore copy(copies.back(), [&](const std::string& line) { error = line; });
+          if (!error.empty()) return false;
+          if (!storedValueIs(copy, a[0], a[1], error)) {
+            error += " in " + quote(copies.back());
+            return false;
           }
-          if (same) return true;
-          error = quote(a[0]) + " is " + actual;
+          return true;
+        });
+    add("expect volume", {choice({"master", "music", "effects"}), number("VALUE", 0, 1)},
+        "a volume of the audio mixer, as the player hears it",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          const auto& mixer = r.host_.engine()->system<engine::AudioMixer>();
+          const float actual = a[0] == "master"  ? mixer.masterVolume
+                               : a[0] == "music" ? mixer.musicVolume
+                                                 : mixer.effectsVolume;
+          if (std::fabs(actual - a.number(1)) <= 1e-3) return true;
+          error = "the " + a[0] + " volume is " + formatNumber(actual);
           return false;
         });
     add("expect no-pref", {word("KEY")}, "a key absent from the store",

@@ -846,7 +846,9 @@ std::vector<std::string> KeyValueStore::backups() const {
   for (const auto& entry : std::filesystem::directory_iterator(
            file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec))
+    const bool sideFile =
+        name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+    if (name.rfind(prefix, 0) == 0 && !sideFile && entry.is_regular_file(ec))
       found.push_back(path_ + name.substr(file.filename().string().size()));
   }
   // By stamp, then by the "-N" of copies made in the same second.

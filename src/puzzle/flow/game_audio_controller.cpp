@@ -12,7 +12,6 @@ namespace {
 
 bool soundOn() { return PrefsSettings::GetFloat(PrefsSettings::Key::Volume) != 0.0f; }
 bool vibrationOn() { return PrefsSettings::GetBool(PrefsSettings::Key::Vibration); }
-float volume() { return PrefsSettings::GetFloat(PrefsSettings::Key::Volume); }
 
 }  // namespace
 
@@ -21,11 +20,12 @@ GameAudioController::Guards& GameAudioController::guards() { return engine::curr
 void GameAudioController::onCreated() {
   engine::Singleton<GameAudioController>::set(*this);
   engine().slot<Guards>() = {};
-  if (AudioController* audio = AudioController::Instance()) {
-    audio->SetMusicVolume(audio->musicVolume * volume());
-    audio->PlayMusic();
-  }
+  // The mixer applies the player's volumes (Volume is the effects volume), so the cues and the
+  // music play at their own level here and are not turned down twice.
+  if (AudioController* audio = AudioController::Instance()) audio->PlayMusic();
 }
+
+void GameAudioController::SettingsChanged() { PrefsSettings::Load(); }
 
 void GameAudioController::onDestroyed() { engine::Singleton<GameAudioController>::clear(*this); }
 
@@ -41,7 +41,7 @@ bool GameAudioController::guard(double& last) {
 bool GameAudioController::play(const char* sound, float pitch) {
   if (!soundOn()) return false;
   AudioController* audio = AudioController::Instance();
-  return audio && audio->PlaySound(sound, volume(), pitch);
+  return audio && audio->PlaySound(sound, 1.0f, pitch);
 }
 
 void GameAudioController::VibrateShort() {

@@ -1,6 +1,7 @@
 #pragma once
 // GameAudioController: the mode's sound and vibration cues over the template's AudioController.
-// Sounds play only while the Volume setting is not 0, vibrations only while Vibration is on.
+// Sounds play only while the Volume setting is not 0, vibrations only while Vibration is on. The
+// player's volumes themselves are applied by the mixer.
 // The short vibration, the coin sound and the two pops each skip a repeat within 0.07 s.
 #include "engine/object/component.h"
 
@@ -31,7 +32,10 @@ class GameAudioController : public engine::Component {
   static constexpr const char* kDrivingAway = "DrivingAway";
   static constexpr const char* kHornShort = "HornShort";
 
-  void onCreated() override;  // starts the music at the Volume setting
+  // The settings panel changed the store under the mode's settings: read them again.
+  void SettingsChanged();
+
+  void onCreated() override;  // starts the music
   void onDestroyed() override;
 
  private:
