@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/font_metrics.h"
 #include "app/game.h"
+#include "app/layout_check.h"
 #include "engine/core/log.h"
 #include "puzzle/input/tutorial_data.h"
 #include "puzzle/level/level_data.h"
@@ -11,6 +13,11 @@
 namespace app {
 
 int validateScenes(const std::string& scenesFolder, std::ostream& out) {
+  return validateScenes(scenesFolder, kRendererFontFolder, out);
+}
+
+int validateScenes(const std::string& scenesFolder, const std::string& fontFolder,
+                   std::ostream& out) {
   namespace fs = std::filesystem;
   engine::Log::instance().clear();
   GameSettings settings;
@@ -31,20 +38,38 @@ int validateScenes(const std::string& scenesFolder, std::ostream& out) {
     std::sort(names.begin(), names.end());
     return names;
   };
+  // The layout of every UI, measured with the renderer's font.
+  FontMetrics fonts;
+  std::string fontError;
+  const bool measure = fonts.open(fontFolder, fontError);
+  if (!measure) {
+    out << "the layout cannot be checked: " << fontError << "\n";
+    ++faults;
+  }
+  std::vector<std::string> layoutFaults;
+  const engine::Engine::Inspect inspect = [&](const std::vector<engine::GameObject*>& roots,
+                                              const std::string& file) {
+    if (!measure) return;
+    for (auto& fault : checkLayout(roots, file, fonts)) layoutFaults.push_back(std::move(fault));
+  };
+  auto print = [&](const std::vector<std::string>& found) {
+    for (const auto& fault : found) {
+      out << fault << "\n";
+      ++faults;
+    }
+  };
   int checked = 0;
   for (const auto& name : stems(scenesFolder)) {
     ++checked;
-    for (const auto& fault : game.engine().validateScene(name)) {
-      out << fault << "\n";
-      ++faults;
-    }
+    layoutFaults.clear();
+    print(game.engine().validateScene(name, inspect));
+    print(layoutFaults);
   }
   for (const auto& name : stems(fs::path(scenesFolder) / "templates")) {
     ++checked;
-    for (const auto& fault : game.engine().validateTemplate(name)) {
-      out << fault << "\n";
-      ++faults;
-    }
+    layoutFaults.clear();
+    print(game.engine().validateTemplate(name, inspect));
+    print(layoutFaults);
   }
   // The data files the catalog's databases name (read here, as the game would on first use).
   for (const auto& [name, asset] : game.engine().assets().all()) {

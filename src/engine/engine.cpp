@@ -628,22 +628,24 @@ int Engine::addSceneLoadedListener(std::function<void(Scene&, LoadMode)> listene
 
 void Engine::removeSceneLoadedListener(int id) { sceneLoadedListeners_.remove(id); }
 
-std::vector<std::string> Engine::validateScene(const std::string& name) {
+std::vector<std::string> Engine::validateScene(const std::string& name, const Inspect& inspect) {
   nlohmann::json document;
   std::string file;
   std::vector<std::string> errors;
   if (!readSceneFile(options_.scenesFolder, name, document, file, errors)) return errors;
   SceneBuilder builder(*this);
   builder.buildScene(document, file);
+  if (builder.errors().empty() && inspect) inspect(builder.roots(), file);
   return builder.errors();
 }
 
-std::vector<std::string> Engine::validateTemplate(const std::string& name) {
+std::vector<std::string> Engine::validateTemplate(const std::string& name, const Inspect& inspect) {
   std::vector<std::string> errors;
   const ObjectTemplate* objectTemplate = findTemplate(name, &errors);
   if (!objectTemplate) return errors;
   SceneBuilder builder(*this);
-  builder.buildObject(objectTemplate->data, objectTemplate->file);
+  GameObject* root = builder.buildObject(objectTemplate->data, objectTemplate->file);
+  if (root && builder.errors().empty() && inspect) inspect({root}, objectTemplate->file);
   return builder.errors();
 }
 

@@ -151,9 +151,13 @@ class Engine {
   Scene& persistentScene() { return *scenes_.front(); }
   int addSceneLoadedListener(std::function<void(Scene&, LoadMode)> listener);
   void removeSceneLoadedListener(int id);
-  // Checks a scene's data (types, fields, references) without loading it.
-  std::vector<std::string> validateScene(const std::string& name);
-  std::vector<std::string> validateTemplate(const std::string& name);
+  // Checks a scene's data (types, fields, references) without loading it. `inspect`, when
+  // given, sees the objects built from faultless data (not alive: no callback has run) and the
+  // file's name, before they are dropped.
+  using Inspect =
+      std::function<void(const std::vector<GameObject*>& roots, const std::string& file)>;
+  std::vector<std::string> validateScene(const std::string& name, const Inspect& inspect = {});
+  std::vector<std::string> validateTemplate(const std::string& name, const Inspect& inspect = {});
 
   // Systems: one of each type, made on first use.
   template <class S>

@@ -4,18 +4,16 @@
 #include <string>
 
 #include "ads/trovix.h"
-#include "engine/animation/animator.h"
 #include "engine/core/log.h"
-#include "engine/core/math.h"
 #include "engine/engine.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/object/game_object.h"
-#include "engine/object/ref.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/graphic.h"
 #include "progress/confirm_selection.h"
 #include "progress/game_constants.h"
 #include "progress/menu_support.h"
+#include "progress/toast.h"
 
 namespace progress {
 
@@ -27,27 +25,26 @@ bool usesModels(Category1 category) {
   return category == Category1::Cap || category == Category1::Glasses;
 }
 
-// One full turn about the vertical axis, starting from the pose the model has now. Yaw is the
-// outermost angle, so turning about world up changes it and keeps the other two.
-engine::Routine turnOnce(engine::Ref<engine::GameObject> model, float duration) {
-  if (!model) co_return;
-  const engine::Quat start = model->transform().localRotation;
-  const engine::Vec3 up{0.0f, 1.0f, 0.0f};
-  float elapsed = 0;
-  while (true) {
-    co_await engine::nextFrame();
-    if (!model) co_return;
-    elapsed += model->engine().time().deltaTime;
-    const float share = duration > 0 ? std::min(elapsed / duration, 1.0f) : 1.0f;
-    const float degrees = std::fmod(360.0f * share, 360.0f);
-    model->transform().localRotation = glm::angleAxis(glm::radians(degrees), up) * start;
-    if (elapsed >= duration) co_return;
-  }
-}
-
 }  // namespace
 
-void AccessorySelectionManager::onActive() { item_num = 0; }
+void AccessorySelectionManager::onActive() {
+  item_num = 0;
+  refreshWornMarks();
+}
+
+bool AccessorySelectionManager::isLocked(int id) const {
+  if (id < 0 || static_cast<size_t>(id) >= _locks.size() || !_locks[static_cast<size_t>(id)])
+    return false;
+  return engine().store().GetInt(unlockKey(_category, id), 0) != 1;
+}
+
+void AccessorySelectionManager::refreshWornMarks() {
+  const engine::KeyValueStore& store = engine().store();
+  const std::string key = selectedKey(_category);
+  const int worn = store.HasKey(key) ? store.GetInt(key, -1) : -1;
+  for (size_t k = 0; k < _wornMarks.size(); ++k)
+    setActive(_wornMarks[k], static_cast<int>(k) == worn);
+}
 
 void AccessorySelectionManager::onFirstFrame() { refreshCoins(); }
 
@@ -83,10 +80,21 @@ void AccessorySelectionManager::showOnModel(int id) {
 
 void AccessorySelectionManager::Select_Mat(int id) {
   if (!knownItem(id, "Select_Mat")) return;
+  if (isLocked(id)) {
+    Unlock_Item(id);
+    const size_t item = static_cast<size_t>(id);
+    const int price = item < _prices.size() ? _prices[item] : 0;
+    engine::Transform* card = _locks[item]->transform().parent();
+    answerLockedTap(card ? &card->gameObject() : _locks[item], lockedNotice,
+                    price > 0 ? "Locked: " + std::to_string(price) + " coins or a video unlocks it."
+                              : "Locked: a video unlocks it.");
+    return;
+  }
   showOnModel(id);
   engine().store().SetInt(selectedKey(_category), id);
   engine().store().Flush();
   setActive(_okButton, true);
+  refreshWornMarks();
   Rotate(kTurnSeconds);
 }
 
@@ -100,6 +108,7 @@ void AccessorySelectionManager::SetNoItem() {
   engine().store().DeleteKey(selectedKey(_category));
   engine().store().Flush();
   setActive(_okButton, true);
+  refreshWornMarks();
 }
 
 void AccessorySelectionManager::Unlock_Item(int num) {
@@ -118,6 +127,7 @@ void AccessorySelectionManager::RewardGranted() {
   store.SetInt(selectedKey(_category), item_num);
   store.Flush();
   setActive(_okButton, true);
+  refreshWornMarks();
 }
 
 void AccessorySelectionManager::BuyOnCoins(int price) {
@@ -155,12 +165,7 @@ void AccessorySelectionManager::WatchADBtn() {
 }
 
 void AccessorySelectionManager::Rotate(float duration) {
-  Confirm_Selection* scene = Confirm_Selection::_instance();
-  engine::GameObject* model = scene ? scene->catModel : nullptr;
-  if (!model) return;
-  if (auto* animator = model->getComponent<engine::Animator>()) animator->Play("CatIdle");
-  // The scene controller owns the turn, so switching category panels never stops it halfway.
-  scene->startRoutine(turnOnce(model, duration));
+  if (Confirm_Selection* scene = Confirm_Selection::_instance()) scene->TurnModel(duration);
 }
 
 }  // namespace progress

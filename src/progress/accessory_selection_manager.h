@@ -19,6 +19,8 @@ class Text;
 
 namespace progress {
 
+class Toast;
+
 class AccessorySelectionManager : public engine::Component {
  public:
   Category1 _category = Category1::Bow;
@@ -32,8 +34,13 @@ class AccessorySelectionManager : public engine::Component {
   engine::ui::Text* coinText = nullptr;
   engine::GameObject* notEnoughCoins = nullptr;
   int item_num = 0;  // the locked item last previewed
+  // The mark on each item's card that shows it is worn (none for a missing entry).
+  std::vector<engine::GameObject*> _wornMarks;
+  std::vector<int> _prices;       // coins by item number, for the locked notice; 0: free
+  Toast* lockedNotice = nullptr;  // says how a locked item is unlocked
 
-  // Wears unlocked item `id` and stores it.
+  // Wears unlocked item `id` and stores it. A locked item is previewed instead, its card shakes
+  // and the notice says what unlocks it.
   void Select_Mat(int id);
   // Takes the category off: the plain body for Shirt, every mesh hidden otherwise.
   void SetNoItem();
@@ -51,7 +58,11 @@ class AccessorySelectionManager : public engine::Component {
   void onActive() override;
   void onFirstFrame() override;
 
+  // Locked: it has a lock overlay and no "Unlock" key.
+  bool isLocked(int id) const;
+
  private:
+  void refreshWornMarks();
   bool knownItem(int id, const char* operation) const;
   void showOnModel(int id);
   void refreshCoins();

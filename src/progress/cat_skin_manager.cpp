@@ -49,7 +49,30 @@ CatSkinManager* CatSkinManager::instance() {
   return engine::Singleton<CatSkinManager>::findOrCreate("CatSkinManager");
 }
 
-void CatSkinManager::onCreated() { engine::Singleton<CatSkinManager>::claim(*this); }
+void CatSkinManager::onCreated() {
+  engine::Singleton<CatSkinManager>::claim(*this);
+  auto remember = [](const std::vector<engine::MeshRenderer*>& meshes, std::vector<Pose>& poses) {
+    for (auto* mesh : meshes)
+      if (mesh)
+        poses.push_back(
+            {&mesh->gameObject(), mesh->transform().localPosition, mesh->transform().localScale});
+  };
+  remember(caps_meshes, capPoses_);
+  remember(glasses_meshes, glassesPoses_);
+}
+
+void CatSkinManager::fitAccessories(int catPosition) {
+  const CatFit fit = catPosition >= 0 && catPosition < static_cast<int>(catFits.size())
+                         ? catFits[static_cast<size_t>(catPosition)]
+                         : CatFit{};
+  for (const Pose& pose : capPoses_)
+    if (pose.object) {
+      pose.object->transform().localPosition = pose.position + fit.capOffset;
+      pose.object->transform().localScale = pose.scale * fit.capScale;
+    }
+  for (const Pose& pose : glassesPoses_)
+    if (pose.object) pose.object->transform().localPosition = pose.position + fit.glassesOffset;
+}
 
 void CatSkinManager::onActive() { Set_Accessories(); }
 
@@ -72,6 +95,7 @@ const std::vector<engine::Material*>* CatSkinManager::jacketsOf(int catPosition)
 
 void CatSkinManager::SetCatSkin() {
   const int selected = engine().store().GetInt("SelectedSkin", 0);
+  fitAccessories(selected);
   engine::Material* skin = entry(catSkins, selected);
   if (!skin) return;
   if (catMesh) catMesh->material = skin;

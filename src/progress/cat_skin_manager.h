@@ -4,6 +4,7 @@
 // dresses it each time the model becomes active.
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
 
@@ -14,6 +15,14 @@ class SkinnedMeshRenderer;
 }  // namespace engine
 
 namespace progress {
+
+// Where the head-worn accessories sit on one cat: moved (in the head's space) and scaled from the
+// pose the model gives them, so a hat clears that cat's ears and glasses rest on its nose.
+struct CatFit {
+  engine::Vec3 capOffset{0.0f};
+  float capScale = 1.0f;
+  engine::Vec3 glassesOffset{0.0f};
+};
 
 class CatSkinManager : public engine::Component {
  public:
@@ -39,6 +48,7 @@ class CatSkinManager : public engine::Component {
   std::vector<engine::Material*> Cat3JAckets;
   std::vector<engine::Material*> Cat4JAckets;
   std::vector<engine::Material*> Cat5JAckets;
+  std::vector<CatFit> catFits;  // by cat position; a cat without one wears them as modelled
 
   // The body (and fur) take the skin of "SelectedSkin" when it is a position of `catSkins`.
   void SetCatSkin();
@@ -53,6 +63,15 @@ class CatSkinManager : public engine::Component {
 
   void onCreated() override;
   void onActive() override;
+
+ private:
+  // The caps' and glasses' poses as modelled, taken once, so fits never add up.
+  struct Pose {
+    engine::Ref<engine::GameObject> object;
+    engine::Vec3 position{0.0f}, scale{1.0f};
+  };
+  void fitAccessories(int catPosition);
+  std::vector<Pose> capPoses_, glassesPoses_;
 };
 
 }  // namespace progress

@@ -19,6 +19,9 @@ namespace {
 constexpr double kLeaveDelay = 1.0;
 constexpr double kOfferDelay = 0.7;
 constexpr int kPrices[] = {0, 1000, 2000, 2500, 3000};
+const engine::Color kChosenDot{1.0f, 0.478f, 0.271f, 1.0f};   // the cat on show
+const engine::Color kOwnedDot{0.424f, 0.361f, 0.906f, 1.0f};  // owned
+const engine::Color kLockedDot{0.79f, 0.75f, 0.88f, 1.0f};    // not yet
 
 std::string ownedKey(int catPosition) { return "Cat1Skin" + std::to_string(catPosition + 1); }
 
@@ -95,6 +98,7 @@ void CharacterSelection::SelectCat(int _index) {
 
   engine::KeyValueStore& store = engine().store();
   store.SetInt("SelectedSkin", _index);
+  refreshDots();
   if (store.GetInt(ownedKey(_index), 0) != 0) {
     CatBoughtSuccessfully();
     return;
@@ -140,7 +144,20 @@ void CharacterSelection::OnRewardedGranted() {
   CatBoughtSuccessfully();
 }
 
+void CharacterSelection::refreshDots() {
+  const engine::KeyValueStore& store = engine().store();
+  const int shown = store.GetInt("SelectedSkin", 0);
+  for (size_t i = 0; i < catDots.size(); ++i) {
+    if (!catDots[i]) continue;
+    const int cat = static_cast<int>(i);
+    catDots[i]->color = cat == shown                          ? kChosenDot
+                        : store.GetInt(ownedKey(cat), 0) != 0 ? kOwnedDot
+                                                              : kLockedDot;
+  }
+}
+
 void CharacterSelection::CatBoughtSuccessfully() {
+  refreshDots();
   setShown(buyButton, false);
   setShown(selectButton, true);
   setActive(SelectedText, true);

@@ -15,6 +15,7 @@ class MeshRenderer;
 class SkinnedMeshRenderer;
 namespace ui {
 class Button;
+class Image;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -45,6 +46,9 @@ class CharacterSelection : public engine::Component {
   engine::GameObject* loading = nullptr;
   engine::GameObject* rewardedInterAdPanel = nullptr;
   int prev = 0;  // direction of the last browse step: +1, -1, or 0 before the first
+  // One dot per cat, in order: the cat on show (the chosen one) stands out, owned cats are
+  // filled, locked ones pale.
+  std::vector<engine::ui::Image*> catDots;
 
   // Browses by `_change` (-1 previous, +1 next).
   void ChangeCat(int _change);
@@ -68,6 +72,7 @@ class CharacterSelection : public engine::Component {
   void onFirstFrame() override;
 
  private:
+  void refreshDots();
   engine::Routine LoadSceneAfterDelay(std::string scene);
   engine::Routine OfferRewardAfterDelay();
   int catCount() const { return static_cast<int>(skins.size()); }

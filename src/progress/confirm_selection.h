@@ -3,6 +3,7 @@
 // and re-dressing the cat from the stored choices.
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
 
@@ -25,11 +26,18 @@ class Confirm_Selection : public engine::Component {
   void LoadScene(std::string scene);
   void BackButton();
   void Reset_Button();
+  // Turns the cat model around its vertical axis until it faces the front again (its pose when
+  // the scene opened): once around in `duration` seconds of game time from the front, the rest
+  // of the way from wherever a turn still running has got to, so the model never stops turned
+  // away. The model plays its "CatIdle" action while it turns.
+  void TurnModel(float duration);
 
   void onCreated() override;
 
  private:
   engine::Routine LoadSceneAfterDelay(std::string scene);
+  engine::RoutineHandle turn_;
+  engine::Quat front_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace progress

@@ -8,6 +8,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/selectable.h"
 #include "progress/menu_support.h"
+#include "progress/toast.h"
 
 namespace progress {
 
@@ -75,6 +76,17 @@ void LevelSelection::SelectLevel(int num) {
     restartAnimation(startBtn->gameObject(), "shake");
     startBtn->setInteractable(true);
   }
+}
+
+void LevelSelection::LockedLevel(int num) {
+  if (num < 0 || num >= static_cast<int>(allLevels.size())) return;
+  const int m = engine().store().GetInt("ModeSelected", 0);
+  const int unlocked =
+      std::max(1, engine().store().GetInt("Mode" + std::to_string(m) + "UnlockedLevels", 1));
+  const std::string text = "Level " + std::to_string(num + 1) + " is locked. Finish level " +
+                           std::to_string(unlocked) + " to open the next one.";
+  engine::ui::Button* button = allLevels[static_cast<size_t>(num)];
+  answerLockedTap(button ? &button->gameObject() : nullptr, lockedNotice, text);
 }
 
 void LevelSelection::LoadScene() { startRoutine(LoadSceneWithName()); }

@@ -15,6 +15,8 @@ class Button;
 
 namespace progress {
 
+class Toast;
+
 // One story mode as level selection shows it. Its list position is the mode number stored in
 // "ModeSelected" and counted by "Mode" + n + "UnlockedLevels".
 struct Modes {
@@ -34,8 +36,11 @@ class LevelSelection : public engine::Component {
   engine::GameObject* loading = nullptr;
   int selectedLevel = 0;
   const progress::Modes* currentMod = nullptr;
+  Toast* lockedNotice = nullptr;  // says why a locked level does not open
 
   void SelectLevel(int num);
+  // A tap on the lock of level `num`: the level shakes and the notice says what opens it.
+  void LockedLevel(int num);
   void LoadScene();
   void BackButton();
   void Analytics();

@@ -14,6 +14,7 @@
 #include "progress/confirm_selection.h"
 #include "progress/daily_bonus.h"
 #include "progress/level_selection.h"
+#include "progress/loading_progress.h"
 #include "progress/main_menu_manager.h"
 #include "progress/mode_selection.h"
 #include "progress/set_firebase_defaults.h"
@@ -21,6 +22,7 @@
 #include "progress/shirt_handler.h"
 #include "progress/splash.h"
 #include "progress/time_management.h"
+#include "progress/toast.h"
 #include "progress/yarn_chase.h"
 
 namespace progress {
@@ -94,6 +96,7 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("notEnoughCoins", &CharacterSelection::notEnoughCoins)
       .field("loading", &CharacterSelection::loading)
       .field("rewardedInterAdPanel", &CharacterSelection::rewardedInterAdPanel)
+      .field("catDots", &CharacterSelection::catDots)
       .op("ChangeCat", &CharacterSelection::ChangeCat)
       .op("SelectCat", &CharacterSelection::SelectCat)
       .op("BuyCat", &CharacterSelection::BuyCat)
@@ -103,6 +106,10 @@ void registerProgressTypes(engine::Registry& registry) {
       .op("LoadScene", &CharacterSelection::LoadScene)
       .op("ShowInterstitial", &CharacterSelection::ShowInterstitial);
 
+  registry.data<CatFit>("CatFit")
+      .field("capOffset", &CatFit::capOffset)
+      .field("capScale", &CatFit::capScale, 0.1f, 10.0f)
+      .field("glassesOffset", &CatFit::glassesOffset);
   registry.component<CatSkinManager>("CatSkinManager")
       .field("catSkins", &CatSkinManager::catSkins)
       .field("catMesh", &CatSkinManager::catMesh)
@@ -119,6 +126,7 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("Cat3JAckets", &CatSkinManager::Cat3JAckets)
       .field("Cat4JAckets", &CatSkinManager::Cat4JAckets)
       .field("Cat5JAckets", &CatSkinManager::Cat5JAckets)
+      .field("catFits", &CatSkinManager::catFits)
       .op("SetCatSkin", &CatSkinManager::SetCatSkin)
       .op("Set_Accessories", &CatSkinManager::Set_Accessories)
       .op("Reset_Button", &CatSkinManager::Reset_Button);
@@ -134,6 +142,9 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("_locks", &AccessorySelectionManager::_locks)
       .field("coinText", &AccessorySelectionManager::coinText)
       .field("notEnoughCoins", &AccessorySelectionManager::notEnoughCoins)
+      .field("_wornMarks", &AccessorySelectionManager::_wornMarks)
+      .field("_prices", &AccessorySelectionManager::_prices)
+      .field("lockedNotice", &AccessorySelectionManager::lockedNotice)
       .op("Select_Mat", &AccessorySelectionManager::Select_Mat)
       .op("SetNoItem", &AccessorySelectionManager::SetNoItem)
       .op("Unlock_Item", &AccessorySelectionManager::Unlock_Item)
@@ -152,7 +163,8 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("noAdAvailable", &Confirm_Selection::noAdAvailable)
       .op("LoadScene", &Confirm_Selection::LoadScene)
       .op("BackButton", &Confirm_Selection::BackButton)
-      .op("Reset_Button", &Confirm_Selection::Reset_Button);
+      .op("Reset_Button", &Confirm_Selection::Reset_Button)
+      .op("TurnModel", &Confirm_Selection::TurnModel);
 
   registry.component<ModeSelection>("ModeSelection")
       .field("loading", &ModeSelection::loading)
@@ -174,13 +186,25 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("Modes", &LevelSelection::Modes)
       .field("startBtn", &LevelSelection::startBtn)
       .field("loading", &LevelSelection::loading)
+      .field("lockedNotice", &LevelSelection::lockedNotice)
       .op("SelectLevel", &LevelSelection::SelectLevel)
+      .op("LockedLevel", &LevelSelection::LockedLevel)
       .op("LoadScene", &LevelSelection::LoadScene)
       .opFn("LoadSceneWithName",
             [](LevelSelection& menu) { menu.startRoutine(menu.LoadSceneWithName()); })
       .op("BackButton", &LevelSelection::BackButton)
       .op("Analytics", &LevelSelection::Analytics)
       .op("ShowInterstitial", &LevelSelection::ShowInterstitial);
+
+  registry.component<Toast>("Toast")
+      .field("label", &Toast::label)
+      .field("seconds", &Toast::seconds)
+      .op("Show", &Toast::Show)
+      .op("Hide", &Toast::Hide);
+  registry.component<LoadingProgress>("LoadingProgress")
+      .field("bar", &LoadingProgress::bar)
+      .field("percent", &LoadingProgress::percent)
+      .field("seconds", &LoadingProgress::seconds);
 
   registry.component<SettingsPanel>("SettingsPanel")
       .field("musicSlider", &SettingsPanel::musicSlider)

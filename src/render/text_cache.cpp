@@ -51,35 +51,18 @@ void* TextCache::font(bool bold, int pixelSize) {
 
 namespace {
 
-using engine::ui::breakLines;
+using engine::ui::TextBlock;
 using engine::ui::TextLine;
 
-// Textures stay within what every GL driver takes; text beyond that is not drawn.
-constexpr int kMaxTexturePixels = 4096;
-
-struct Layout {
-  std::vector<TextLine> lines;
-  int width = 0, height = 0, lineSkip = 0;  // width from the advances
-  bool complete = true;
-};
-
-Layout layOut(TTF_Font* font, const std::string& text, int boxWidth) {
-  Layout out;
-  out.lineSkip = std::max(1, TTF_FontLineSkip(font));
-  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTexturePixels / out.lineSkip));
+TextBlock layOut(TTF_Font* font, const std::string& text, int boxWidth) {
   const bool kerning = TTF_GetFontKerning(font) != 0;
-  out.lines = breakLines(
-      text, boxWidth > 0 ? std::min(boxWidth, kMaxTexturePixels) : kMaxTexturePixels, maxLines,
-      [&](char32_t previous, char32_t c) {
+  return engine::ui::layOutText(
+      text, boxWidth, TTF_FontLineSkip(font), [&](char32_t previous, char32_t c) {
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, c, &minX, &maxX, &minY, &maxY, &advance) != 0) advance = 0;
         if (kerning && previous != 0) advance += TTF_GetFontKerningSizeGlyphs32(font, previous, c);
         return advance;
-      },
-      &out.complete);
-  for (const TextLine& line : out.lines) out.width = std::max(out.width, line.width);
-  out.height = static_cast<int>(out.lines.size()) * out.lineSkip;
-  return out;
+      });
 }
 
 }  // namespace
@@ -88,7 +71,8 @@ bool TextCache::render(const std::string& text, int pixelSize, bool bold, int bo
                        TextAlign align, TextTexture& out) {
   auto* f = static_cast<TTF_Font*>(font(bold, pixelSize));
   if (!f) return false;
-  const Layout layout = layOut(f, text, boxWidth);
+  const TextBlock layout = layOut(f, text, boxWidth);
+  const int lineSkip = std::max(1, TTF_FontLineSkip(f));
   // Each line drawn on its own (one pass over the text), then copied into place. The drawn width
   // can pass the advances by a glyph's overhang, so the page takes the widest drawn line.
   const SDL_Color white{255, 255, 255, 255};
@@ -97,7 +81,7 @@ bool TextCache::render(const std::string& text, int pixelSize, bool bold, int bo
   for (const TextLine& line : layout.lines) {
     const std::string part = text.substr(line.begin, line.end - line.begin);
     SDL_Surface* surface = part.empty() ? nullptr : TTF_RenderUTF8_Blended(f, part.c_str(), white);
-    if (surface) width = std::max(width, std::min(surface->w, kMaxTexturePixels));
+    if (surface) width = std::max(width, std::min(surface->w, engine::ui::kMaxTextPixels));
     drawn.push_back(surface);
   }
   SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, layout.height), 32,
@@ -114,7 +98,7 @@ bool TextCache::render(const std::string& text, int pixelSize, bool bold, int bo
       SDL_BlitSurface(surface, nullptr, page, &place);
     }
     if (surface) SDL_FreeSurface(surface);
-    y += layout.lineSkip;
+    y += lineSkip;
   }
   if (!page) return false;
   GLuint texture = 0;
@@ -152,10 +136,7 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
   while (size > minimumPixels) {
     auto* f = static_cast<TTF_Font*>(font(bold, size));
     if (!f) break;
-    const Layout layout = layOut(f, text, boxWidth);
-    const bool fits = layout.complete && (boxWidth <= 0 || layout.width <= boxWidth) &&
-                      (boxHeight <= 0 || layout.height <= boxHeight * 1.15);
-    if (fits) break;
+    if (engine::ui::fitsBox(layOut(f, text, boxWidth), boxWidth, boxHeight)) break;
     size = std::max(minimumPixels, size * 88 / 100);
   }
   TextTexture made;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace app {
@@ -49,6 +50,90 @@ TEST(Validate, TheShippedScenesHaveNoFaults) {
   EXPECT_EQ(validateScenes(kShipped.string(), out), 0) << out.str();
   // Every scene, template and asset file, and the level and tutorial data.
   EXPECT_NE(out.str().find(" files checked, 0 fault(s)"), std::string::npos) << out.str();
+}
+
+// A scenes folder with one scene, written by the test.
+struct OneScene {
+  fs::path folder;
+  explicit OneScene(const std::string& scene) {
+    std::string name = (fs::temp_directory_path() / "pawprint-layout-XXXXXX").string();
+    if (::mkdtemp(name.data())) folder = name;
+    fs::create_directories(folder / "assets");
+    std::ofstream(folder / "assets" / "ui.json")
+        << R"({"Tap": {"type": "AudioClip", "duration": 0.05}})";
+    std::ofstream(folder / "Layout.json") << scene;
+  }
+  ~OneScene() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+// A box on a 1920x1080 canvas: centre (x, y) from the centre, y up, and its size.
+std::string box(int x, int y, int w, int h) {
+  return R"({"type": "RectTransform", "anchoredPosition": [)" + std::to_string(x) + ", " +
+         std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " + std::to_string(h) +
+         "]}";
+}
+
+std::string button(const std::string& name, int x, int y, int w, int h,
+                   const std::string& children = "") {
+  return R"({"name": ")" + name + R"(", "components": [)" + box(x, y, w, h) +
+         R"(, {"type": "Image"}, {"type": "Button"}], "children": [)" + children + "]}";
+}
+
+TEST(ValidateLayout, NamesTheSceneTheObjectAndByHowMuch) {
+  const std::string scene = R"({"objects": [{"name": "Canvas", "components": [
+      {"type": "Canvas", "clickSound": "Tap"}], "children": [
+    {"name": "Title", "components": [)" +
+                            box(0, 300, 400, 60) + R"(,
+      {"type": "Text", "text": "A title far too long for its little box", "fontSize": 40}]},
+    )" + button("Play", -100, 0, 300, 120) +
+                            "," + button("Quit", 100, 0, 300, 120) + R"(,
+    )" + button("Corner", -930, 500, 100, 100) +
+                            R"(,
+    {"name": "Popup", "active": false, "components": [)" +
+                            box(0, 0, 1920, 1080) + R"(],
+     "children": [)" + button("Ok", -100, 0, 300, 120) +
+                            R"(]}
+  ]}]})";
+  OneScene files(scene);
+  std::ostringstream out;
+  EXPECT_EQ(validateScenes(files.folder.string(), out), 3) << out.str();
+  const std::string text = out.str();
+  const std::string file = (files.folder / "Layout.json").string();
+  // Two lines where one fits, at the screen where it is worst (hinting differs by size).
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex(file + ": Canvas/Title: the text \"A title far too long for its little "
+                              "box\" does not fit its box: at \\d+ px it takes 2 line\\(s\\), "
+                              "\\d+ px tall, and the box is \\d+ px tall \\(\\d+ px over\\); on "
+                              "one line it is \\d+ px wide, \\d+ px more than the box's \\d+ px at "
+                              "\\d+x\\d+")))
+      << text;
+  EXPECT_NE(text.find(file + ": Canvas/Play: the control overlaps Canvas/Quit by 100 px x 120 px"
+                             " at 1920x1080"),
+            std::string::npos)
+      << text;
+  // The corner button reaches 20 px past the screen's left edge and 10 px past its top; the
+  // safe area starts 67 and 27 px in.
+  EXPECT_NE(text.find(file + ": Canvas/Corner: the control is outside the safe area by 87 px on"
+                             " the left, 37 px at the top at 1920x1080"),
+            std::string::npos)
+      << text;
+  // The popup's button is never shown with the two below it.
+  EXPECT_EQ(text.find("Canvas/Popup/Ok: the control overlaps"), std::string::npos) << text;
+}
+
+TEST(ValidateLayout, ButtonsNeedTheirLooksAndASound) {
+  OneScene files(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Flat", "components": [)" +
+                 box(0, 0, 300, 120) + R"(, {"type": "Image"},
+        {"type": "Button", "pressedColor": "#ffffff"}]}]}]})");
+  std::ostringstream out;
+  EXPECT_EQ(validateScenes(files.folder.string(), out), 1) << out.str();
+  EXPECT_NE(out.str().find("Canvas/Flat: the button has no pressed look, no click sound"),
+            std::string::npos)
+      << out.str();
 }
 
 struct HostileFile {

@@ -57,11 +57,19 @@ const char* kDress = R"({"objects": [
    "children": [{"name": "Lock2", "components": [{"type": "Check_lock", "Id_Num": 2, "_cat": "Cap"}]}]},
   {"name": "Bows", "components": [{"type": "AccessorySelectionManager", "_category": "Bow",
      "_mesh": ["Cat/Bow"], "_mats": ["Red", "Blue", "Gold"],
-     "_locks": [null, "Bows/Lock1", "Bows/Lock2"], "_okButton": "Ok", "coinText": "Coins",
-     "notEnoughCoins": "NotEnough"}],
+     "_locks": [null, "Bows/Card1/Lock", "Bows/Card2/Lock"], "_okButton": "Ok", "coinText": "Coins",
+     "notEnoughCoins": "NotEnough", "_prices": [0, 150, 0], "lockedNotice": "Notice",
+     "_wornMarks": ["Bows/Card0/Worn", "Bows/Card1/Worn", "Bows/Card2/Worn"]}],
    "children": [
-     {"name": "Lock1", "components": [{"type": "Check_lock", "Id_Num": 1, "_cat": "Bow"}]},
-     {"name": "Lock2", "components": [{"type": "Check_lock", "Id_Num": 2, "_cat": "Bow"}]}]},
+     {"name": "Card0", "children": [{"name": "Worn", "active": false}]},
+     {"name": "Card1", "children": [
+       {"name": "Lock", "components": [{"type": "Check_lock", "Id_Num": 1, "_cat": "Bow"}]},
+       {"name": "Worn", "active": false}]},
+     {"name": "Card2", "children": [
+       {"name": "Lock", "components": [{"type": "Check_lock", "Id_Num": 2, "_cat": "Bow"}]},
+       {"name": "Worn", "active": false}]}]},
+  {"name": "Notice", "active": false, "components": [{"type": "Toast", "label": "Notice/Text"}],
+   "children": [{"name": "Text", "components": [{"type": "Text"}]}]},
   {"name": "Shoes", "components": [{"type": "AccessorySelectionManager", "_category": "Shoes",
      "_mesh": ["Cat/ShoeL", "Cat/ShoeR"], "_mats": ["Red", "Blue", "Gold"], "_okButton": "Ok"}]},
   {"name": "Shirts", "components": [{"type": "Shirt_handler",
@@ -122,6 +130,7 @@ TEST(AccessorySelection, WearingAnItemShowsItStoresItAndTurnsTheCat) {
     SCOPED_TRACE(c.panel);
     DressScene game;
     game.store().SetInt("SelectedCap", 0);
+    game.store().SetInt("UnlockBow2", 1);  // bought before
     game.open();
     game.object("Ok").setActive(false);
     game.panel(c.panel).Select_Mat(c.id);
@@ -258,8 +267,8 @@ TEST(AccessorySelection, TheRewardGoesToTheItemPreviewedLast) {
   EXPECT_FALSE(game.store().HasKey("UnlockBow1"));
   EXPECT_EQ(game.store().GetInt("UnlockBow2"), 1);
   EXPECT_EQ(game.store().GetInt("SelectedBow", -1), 2);
-  EXPECT_TRUE(game.shown("Bows/Lock1"));
-  EXPECT_FALSE(game.shown("Bows/Lock2"));
+  EXPECT_TRUE(game.shown("Bows/Card1/Lock"));
+  EXPECT_FALSE(game.shown("Bows/Card2/Lock"));
 }
 
 TEST(AccessorySelection, AVideoThatIsNotThereOpensTheNoVideoPanelAndGrantsNothing) {
@@ -291,8 +300,8 @@ TEST(AccessorySelection, LockOverlaysOfItemsUnlockedBeforeAreGoneWhenTheSceneOpe
   game.store().SetInt("UnlockBow1", 1);
   game.store().SetInt("UnlockCap1", 1);  // another item of another category changes nothing
   game.open();
-  EXPECT_FALSE(game.shown("Bows/Lock1"));
-  EXPECT_TRUE(game.shown("Bows/Lock2"));
+  EXPECT_FALSE(game.shown("Bows/Card1/Lock"));
+  EXPECT_TRUE(game.shown("Bows/Card2/Lock"));
   EXPECT_TRUE(game.shown("Caps/Lock2"));
 
   game.store().SetInt("UnlockCap2", 1);
@@ -318,6 +327,55 @@ TEST(AccessorySelection, TheShirtTabShowsThePanelOfTheChosenCatAndLeavesTheOther
   game.store().SetInt("SelectedSkin", 4);
   game.object("Shirts").setActive(true);
   EXPECT_TRUE(engine::Log::instance().contains("Shirt_handler: no shirt panel for cat 4 (Shirts)"));
+}
+
+TEST(AccessorySelection, ATapOnALockedItemPreviewsItAndSaysWhatUnlocksItWithoutWearingIt) {
+  DressScene game;
+  game.store().SetInt("SelectedBow", 0);
+  game.open();
+  game.panel("Bows").Select_Mat(1);
+  EXPECT_EQ(game.store().GetInt("SelectedBow", -1), 0) << "nothing locked is worn for free";
+  EXPECT_EQ(game.panel("Bows").item_num, 1);
+  EXPECT_EQ(game.materialOf("Cat/Bow"), game.material("Blue"));
+  EXPECT_FALSE(game.shown("Ok"));
+  EXPECT_TRUE(game.shown("Notice"));
+  EXPECT_EQ(game.at<engine::ui::Text>("Notice/Text").text,
+            "Locked: 150 coins or a video unlocks it.");
+  game.panel("Bows").Select_Mat(2);  // no price known: a video only
+  EXPECT_EQ(game.at<engine::ui::Text>("Notice/Text").text, "Locked: a video unlocks it.");
+  game.playReal(3);
+  EXPECT_FALSE(game.shown("Notice")) << "the notice goes after a few seconds";
+}
+
+TEST(AccessorySelection, TheWornItemsCardIsMarked) {
+  DressScene game;
+  game.store().SetInt("SelectedBow", 0);
+  game.open();
+  EXPECT_TRUE(game.shown("Bows/Card0/Worn"));
+  EXPECT_FALSE(game.shown("Bows/Card1/Worn"));
+  game.panel("Bows").Unlock_Item(2);
+  game.panel("Bows").RewardGranted();
+  EXPECT_FALSE(game.shown("Bows/Card0/Worn"));
+  EXPECT_TRUE(game.shown("Bows/Card2/Worn"));
+  game.panel("Bows").SetNoItem();
+  for (const char* card : {"Bows/Card0/Worn", "Bows/Card1/Worn", "Bows/Card2/Worn"})
+    EXPECT_FALSE(game.shown(card)) << card;
+}
+
+TEST(AccessorySelection, AChoiceDuringATurnEndsTheTurnFacingTheFront) {
+  DressScene game;
+  game.store().SetInt("UnlockBow2", 1);
+  game.open();
+  game.panel("Bows").Select_Mat(0);
+  game.play(1);
+  EXPECT_NEAR(game.yaw(), 210, 2) << "half way round, facing away";
+  game.panel("Bows").Select_Mat(2);  // the turn goes on to the front, at the same pace
+  game.play(0.5);
+  EXPECT_NEAR(game.yaw(), 300, 2);
+  game.play(0.6);
+  EXPECT_NEAR(game.yaw(), 30, 0.5);
+  game.play(1);
+  EXPECT_NEAR(game.yaw(), 30, 0.5) << "and stays there";
 }
 
 TEST(AccessorySelection, EveryActivationForgetsThePreview) {

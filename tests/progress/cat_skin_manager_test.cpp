@@ -30,7 +30,8 @@ const char* kCat = R"({
     "caps_meshes": ["Cat/Head/Cap0", "Cat/Head/Cap1", "Cat/Head/Cap2"],
     "bow_shoes_ear_wing": ["Red", "Blue", "Gold"],
     "Cat1JAckets": ["Shirt0A", "Shirt0B"],
-    "Cat3JAckets": ["Shirt2A", "Shirt2B", "Shirt2C"]}],
+    "Cat3JAckets": ["Shirt2A", "Shirt2B", "Shirt2C"],
+    "catFits": [{}, {"capOffset": [0, 0.1, 0], "capScale": 0.5, "glassesOffset": [0, 0, 0.02]}]}],
   "children": [
     {"name": "Body", "components": [{"type": "SkinnedMeshRenderer"}]},
     {"name": "Head", "components": [{"type": "MeshRenderer"}], "children": [
@@ -38,7 +39,8 @@ const char* kCat = R"({
       {"name": "Round", "active": false, "components": [{"type": "MeshRenderer"}]},
       {"name": "Shades", "active": false, "components": [{"type": "MeshRenderer"}]},
       {"name": "Cap0", "active": false, "components": [{"type": "MeshRenderer"}]},
-      {"name": "Cap1", "active": false, "components": [{"type": "MeshRenderer"}]},
+      {"name": "Cap1", "active": false, "position": [0, 0.2, 0],
+       "components": [{"type": "MeshRenderer"}]},
       {"name": "Cap2", "active": false, "components": [{"type": "MeshRenderer"}]}]},
     {"name": "Bow", "active": false, "components": [{"type": "MeshRenderer"}]},
     {"name": "Wings", "active": false, "components": [{"type": "MeshRenderer"}]},
@@ -188,6 +190,24 @@ TEST(CatSkinManager, WithoutACatModelTheAccessorMakesOne) {
   EXPECT_EQ(made->gameObject().name, "CatSkinManager");
   EXPECT_EQ(CatSkinManager::instance(), made);
   made->Reset_Button();  // nothing to dress, nothing breaks
+}
+
+TEST(CatSkinManager, HatsAndGlassesSitWhereTheCatOnShowWearsThem) {
+  CatScene game;
+  game.store().SetInt("SelectedSkin", 1);
+  game.store().SetInt("SelectedCap", 1);
+  game.open();
+  auto cap = [&]() -> engine::Transform& { return game.object("Cat/Head/Cap1").transform(); };
+  EXPECT_NEAR(cap().localPosition.y, 0.3f, 1e-5);
+  EXPECT_NEAR(cap().localScale.x, 0.5f, 1e-5);
+  EXPECT_NEAR(game.object("Cat/Head/Shades").transform().localPosition.z, 0.02f, 1e-5);
+  // Dressed again, and for a cat with no fit of its own: from the modelled pose each time.
+  game.at<CatSkinManager>("Cat").Reset_Button();
+  EXPECT_NEAR(cap().localPosition.y, 0.3f, 1e-5);
+  game.store().SetInt("SelectedSkin", 3);
+  game.at<CatSkinManager>("Cat").Reset_Button();
+  EXPECT_NEAR(cap().localPosition.y, 0.2f, 1e-5);
+  EXPECT_NEAR(cap().localScale.x, 1.0f, 1e-5);
 }
 
 }  // namespace

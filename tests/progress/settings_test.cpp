@@ -144,8 +144,8 @@ TEST_F(ResetTest, KeepsABackupAndTheSettingsAndRemovesTheProgress) {
   std::string failure;
   const std::string backup = resetProgress(store, &failure);
   ASSERT_FALSE(backup.empty()) << failure;
-  EXPECT_EQ(store.keys(), (std::vector<std::string>{"MusicVolume", "SDKsessionNumber",
-                                                    "settings_Vibration"}));
+  EXPECT_EQ(store.keys(),
+            (std::vector<std::string>{"MusicVolume", "SDKsessionNumber", "settings_Vibration"}));
   EXPECT_FALSE(store.hasPendingChanges());
   engine::KeyValueStore copy(backup);
   EXPECT_EQ(copy.GetInt("Coins"), 2500);

@@ -112,7 +112,7 @@ TEST(HudGame, RewardedSkipFinishesTheLevelAndMovesOnAfterTheLoadingTimeInRealTim
   game.startPlaying();
   EXPECT_TRUE(hud().skipButtonShown());
   // The skip button's offer, as the ad layer calls it when the reward is granted.
-  game.engine().findByPath("HUD/Skip")->getComponent<RewardedAdOffer>()->GrantReward();
+  game.engine().findByPath("HUD/SideButtons/Skip")->getComponent<RewardedAdOffer>()->GrantReward();
   EXPECT_TRUE(GameController::state().WinStage);
   EXPECT_EQ(GameController::state().TurnsAfterRewardVideo, 0);
   EXPECT_FALSE(hud().isskipped);  // cleared by SkipNow

@@ -17,7 +17,9 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string utcStamp() {
+}  // namespace
+
+std::string copyStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   ::gmtime_r(&now, &parts);
@@ -26,10 +28,8 @@ std::string utcStamp() {
   return text;
 }
 
-}  // namespace
-
 bool moveDamagedFileAside(const std::string& path, std::string* movedTo, std::string* failure) {
-  const std::string base = path + ".damaged-" + utcStamp();
+  const std::string base = path + ".damaged-" + copyStamp();
   std::string target = base;
   for (int number = 1; pathExists(target); ++number) target = base + "-" + std::to_string(number);
   if (std::rename(path.c_str(), target.c_str()) != 0) {

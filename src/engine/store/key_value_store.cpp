@@ -817,7 +817,7 @@ std::string KeyValueStore::writeBackup(std::string* failure) {
     return fail(saveProblem_.empty() ? "the store file is not open" : saveProblem_);
 
   // Made here first, owner-only and never through a link; SQLite fills an empty file.
-  const std::string base = path_ + ".backup-" + utcStamp();
+  const std::string base = path_ + ".backup-" + copyStamp();
   std::string target = base;
   int made = -1;
   for (int number = 1; number < 100; ++number) {

@@ -46,6 +46,7 @@ void Button::tintAll(const Color& tint) {
 }
 
 AudioClip* Button::sound() const {
+  if (handlerPlaysSound) return nullptr;
   if (clickSound) return clickSound;
   const Canvas* canvas = rootCanvas(gameObject());
   return canvas ? canvas->clickSound : nullptr;
@@ -174,7 +175,10 @@ void Toggle::setIsOn(bool on) {
 }
 
 void Toggle::onPointerClick(const PointerEventData&) {
-  if (isInteractable()) setIsOn(!isOn);
+  if (!isInteractable()) return;
+  if (Canvas* canvas = rootCanvas(gameObject()))
+    if (canvas->clickSound) canvas->playSound(*canvas->clickSound);
+  setIsOn(!isOn);
 }
 
 void Toggle::refreshVisuals() {

@@ -29,7 +29,8 @@ class Selectable : public Component, public PointerHandler {
 
 // Looks: the target graphic (this object's Graphic when not set) and the graphics below the
 // button (its icon and label, but not those of a control inside it) are tinted with the colour
-// of the button's state. A click plays `clickSound`, else the canvas's.
+// of the button's state. A click plays `clickSound`, else the canvas's, unless its handler plays
+// a sound of its own (`handlerPlaysSound`: a mode's own button cue).
 class Button : public Selectable {
  public:
   SceneEvent onClick;
@@ -38,11 +39,13 @@ class Button : public Selectable {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   AudioClip* clickSound = nullptr;
+  bool handlerPlaysSound = false;
 
   bool isPressed() const { return pressed_; }
   Graphic* graphic() const;
   void refreshLook();
-  // The sound a click plays: the button's own, else its canvas's; null for none.
+  // The sound a click plays: the button's own, else its canvas's; null for none (and when the
+  // handler plays one).
   AudioClip* sound() const;
 
   void onPointerDown(const PointerEventData&) override;
@@ -91,7 +94,8 @@ class Slider : public Selectable {
   void refreshVisuals();
 };
 
-// On or off; a click flips it. `graphic` (the check mark) is enabled only while on.
+// On or off; a click flips it (with the canvas's click sound). `graphic` (the check mark) is
+// enabled only while on.
 class Toggle : public Selectable {
  public:
   bool isOn = false;

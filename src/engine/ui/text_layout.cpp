@@ -1,5 +1,7 @@
 #include "engine/ui/text_layout.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
 char32_t decodeUtf8(std::string_view text, size_t i, size_t& length) {
@@ -78,6 +80,22 @@ std::vector<TextLine> breakLines(std::string_view text, int maxWidth, size_t max
   if (whole) finish(text.size(), line.width);
   if (complete) *complete = whole;
   return lines;
+}
+
+TextBlock layOutText(std::string_view text, int boxWidth, int lineSkip, const AdvanceOf& advance) {
+  TextBlock block;
+  lineSkip = std::max(1, lineSkip);
+  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / lineSkip));
+  block.lines = breakLines(text, boxWidth > 0 ? std::min(boxWidth, kMaxTextPixels) : kMaxTextPixels,
+                           maxLines, advance, &block.complete);
+  for (const TextLine& line : block.lines) block.width = std::max(block.width, line.width);
+  block.height = static_cast<int>(block.lines.size()) * lineSkip;
+  return block;
+}
+
+bool fitsBox(const TextBlock& block, int boxWidth, int boxHeight) {
+  return block.complete && (boxWidth <= 0 || block.width <= boxWidth) &&
+         (boxHeight <= 0 || block.height <= boxHeight * 1.15);
 }
 
 }  // namespace engine::ui

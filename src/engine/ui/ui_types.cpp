@@ -92,7 +92,8 @@ void registerUiWidgets(Registry& registry) {
       .field("normalColor", &Button::normalColor)
       .field("pressedColor", &Button::pressedColor)
       .field("disabledColor", &Button::disabledColor)
-      .field("clickSound", &Button::clickSound);
+      .field("clickSound", &Button::clickSound)
+      .field("handlerPlaysSound", &Button::handlerPlaysSound);
   registry.component<Slider>("Slider")
       .base<Selectable>()
       .field("minValue", &Slider::minValue)

@@ -1,0 +1,43 @@
+#pragma once
+// The layout check of `pawprint validate`: every UI tree of a scene or template laid out at each
+// screen size, as the renderer and the hit test place it. A text must fit its box at its own size
+// (measured with the renderer's font) and keep a margin inside the rounded box around it and a gap
+// to the icons beside it; two controls shown together must not overlap unless one is inside the
+// other, and no control may cover a part of a text it is not part of; every control stays inside
+// the safe area; every button has a pressed and a disabled look and a click sound. Objects inactive in the data are checked too: a popup is
+// checked with itself, and two things are "shown together" when every object from their common
+// parent down to each of them is active in the data.
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+class FontMetrics;
+
+struct ScreenSize {
+  int width = 0, height = 0;
+};
+
+// The share of each edge of a phone's screen a notch, a camera hole or a rounded corner can take.
+struct SafeArea {
+  float left = 0.035f, top = 0.025f, right = 0.035f, bottom = 0.025f;
+};
+
+struct LayoutCheckOptions {
+  // Besides each canvas's own reference resolution.
+  std::vector<ScreenSize> screens{{1280, 720}, {2560, 1440}};
+  SafeArea safeArea;
+};
+
+// Faults of the UI below `roots` (objects built from `file`), one line each:
+// "<file>: <object path>: <what>, <by how much> at <screen>". At most one line per fault, at the
+// screen where it is worst.
+std::vector<std::string> checkLayout(const std::vector<engine::GameObject*>& roots,
+                                     const std::string& file, FontMetrics& fonts,
+                                     const LayoutCheckOptions& options = {});
+
+}  // namespace app
