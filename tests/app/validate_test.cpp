@@ -95,6 +95,10 @@ TEST(ValidateLayout, NamesTheSceneTheObjectAndByHowMuch) {
     {"name": "Popup", "active": false, "components": [)" +
                             box(0, 0, 1920, 1080) + R"(],
      "children": [)" + button("Ok", -100, 0, 300, 120) +
+                            R"(]},
+    {"name": "Offer", "components": [)" +
+                            box(0, 0, 1920, 1080) + R"(, {"type": "Image"}],
+     "children": [)" + button("Take", 0, 0, 300, 120) +
                             R"(]}
   ]}]})";
   OneScene files(scene);
@@ -122,6 +126,8 @@ TEST(ValidateLayout, NamesTheSceneTheObjectAndByHowMuch) {
       << text;
   // The popup's button is never shown with the two below it.
   EXPECT_EQ(text.find("Canvas/Popup/Ok: the control overlaps"), std::string::npos) << text;
+  // Nor is what lies under the backdrop of the offer open over it.
+  EXPECT_EQ(text.find("Canvas/Offer/Take"), std::string::npos) << text;
 }
 
 TEST(ValidateLayout, ButtonsNeedTheirLooksAndASound) {
