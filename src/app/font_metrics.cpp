@@ -4,8 +4,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <filesystem>
 #include <unordered_map>
+
+#include "engine/ui/font_files.h"
 
 namespace app {
 
@@ -31,14 +32,10 @@ FontMetrics::~FontMetrics() {
 }
 
 bool FontMetrics::open(const std::string& fontFolder, std::string& error) {
-  regularPath_ = fontFolder + "/DejaVuSans.ttf";
-  boldPath_ = fontFolder + "/DejaVuSans-Bold.ttf";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(regularPath_, ec)) {
-    error = "no font at " + regularPath_ + " (install fonts-dejavu-core)";
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(boldPath_, ec)) boldPath_ = regularPath_;
+  engine::ui::FontFiles files;
+  if (!engine::ui::findFontFiles(fontFolder, files, error)) return false;
+  regularPath_ = files.regular;
+  boldPath_ = files.bold;
   FT_Library library = nullptr;
   if (!library_ && FT_Init_FreeType(&library) != 0) {
     error = "FreeType cannot start";

@@ -13,8 +13,6 @@
 
 namespace app {
 
-inline const std::string kRendererFontFolder = "/usr/share/fonts/truetype/dejavu";
-
 class FontMetrics {
  public:
   FontMetrics();

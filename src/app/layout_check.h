@@ -4,9 +4,9 @@
 // (measured with the renderer's font) and keep a margin inside the rounded box around it and a gap
 // to the icons beside it; two controls shown together must not overlap unless one is inside the
 // other, and no control may cover a part of a text it is not part of; every control stays inside
-// the safe area; every button has a pressed and a disabled look and a click sound. Objects inactive in the data are checked too: a popup is
-// checked with itself, and two things are "shown together" when every object from their common
-// parent down to each of them is active in the data.
+// the safe area; every button has a pressed and a disabled look and a click sound. Objects inactive
+// in the data are checked too: a popup is checked with itself, and two things are "shown together"
+// when every object from their common parent down to each of them is active in the data.
 #include <string>
 #include <vector>
 

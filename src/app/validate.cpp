@@ -7,13 +7,14 @@
 #include "app/game.h"
 #include "app/layout_check.h"
 #include "engine/core/log.h"
+#include "engine/ui/font_files.h"
 #include "puzzle/input/tutorial_data.h"
 #include "puzzle/level/level_data.h"
 
 namespace app {
 
 int validateScenes(const std::string& scenesFolder, std::ostream& out) {
-  return validateScenes(scenesFolder, kRendererFontFolder, out);
+  return validateScenes(scenesFolder, engine::ui::kFontFolder, out);
 }
 
 int validateScenes(const std::string& scenesFolder, const std::string& fontFolder,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/font_files.h"
 #include "render/image_file.h"
 #include "render/window.h"
 
@@ -24,7 +25,7 @@ struct FrameCounts {
 
 struct RendererOptions {
   std::string scenesFolder = "scenes";  // sprite pictures are read from here
-  std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
+  std::string fontFolder = engine::ui::kFontFolder;
   int shadowMapSize = 2048;
 };
 

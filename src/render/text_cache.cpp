@@ -4,9 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
+#include "engine/ui/font_files.h"
 #include "engine/ui/text_layout.h"
 
 namespace render {
@@ -23,14 +23,10 @@ TextCache::~TextCache() {
 }
 
 bool TextCache::start(const std::string& fontFolder, std::string& error) {
-  regularPath_ = fontFolder + "/DejaVuSans.ttf";
-  boldPath_ = fontFolder + "/DejaVuSans-Bold.ttf";
-  std::error_code ec;
-  if (!std::filesystem::exists(regularPath_, ec)) {
-    error = "no font at " + regularPath_ + " (install fonts-dejavu-core)";
-    return false;
-  }
-  if (!std::filesystem::exists(boldPath_, ec)) boldPath_ = regularPath_;
+  engine::ui::FontFiles files;
+  if (!engine::ui::findFontFiles(fontFolder, files, error)) return false;
+  regularPath_ = files.regular;
+  boldPath_ = files.bold;
   if (TTF_Init() != 0) {
     error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/font_metrics.h"
+#include "engine/ui/font_files.h"
 
 namespace {
 
@@ -22,15 +23,16 @@ TEST(TextMetrics, FreeTypeMeasuresWhatTheRendererLaysOut) {
   ASSERT_TRUE(ttf.ok) << TTF_GetError();
   app::FontMetrics metrics;
   std::string error;
-  ASSERT_TRUE(metrics.open(app::kRendererFontFolder, error)) << error;
+  ASSERT_TRUE(metrics.open(engine::ui::kFontFolder, error)) << error;
+  engine::ui::FontFiles files;
+  ASSERT_TRUE(engine::ui::findFontFiles(engine::ui::kFontFolder, files, error)) << error;
   // Every character the scenes use, and pairs the font kerns.
   std::u32string characters;
   for (char32_t c = 32; c < 127; ++c) characters.push_back(c);
   characters += U"×éü—…✓";
   int compared = 0;
   for (const bool bold : {false, true}) {
-    const std::string file =
-        app::kRendererFontFolder + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    const std::string& file = bold ? files.bold : files.regular;
     for (const int size : {10, 13, 17, 24, 27, 31, 36, 40, 47, 53, 64, 72, 96, 144, 200}) {
       TTF_Font* font = TTF_OpenFont(file.c_str(), size);
       ASSERT_NE(font, nullptr) << TTF_GetError();
