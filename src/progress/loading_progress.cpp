@@ -15,7 +15,7 @@ void LoadingProgress::onActive() {
 }
 
 void LoadingProgress::onFrame() {
-  elapsed_ += engine().time().deltaTime;
+  elapsed_ += realTime ? engine().time().unscaledDeltaTime : engine().time().deltaTime;
   show(seconds > 0 ? elapsed_ / seconds : 1.0f);
 }
 

@@ -204,7 +204,8 @@ void registerProgressTypes(engine::Registry& registry) {
   registry.component<LoadingProgress>("LoadingProgress")
       .field("bar", &LoadingProgress::bar)
       .field("percent", &LoadingProgress::percent)
-      .field("seconds", &LoadingProgress::seconds);
+      .field("seconds", &LoadingProgress::seconds)
+      .field("realTime", &LoadingProgress::realTime);
 
   registry.component<SettingsPanel>("SettingsPanel")
       .field("musicSlider", &SettingsPanel::musicSlider)

@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/singleton.h"
 #include "engine/object/game_object.h"
+#include "engine/singleton.h"
 #include "engine/store/key_value_store.h"
 #include "progress/claim_time.h"
 #include "progress/game_constants.h"

@@ -13,7 +13,10 @@ const char* kOverlay = R"({"objects": [
   {"name": "Loading", "active": false, "components": [
     {"type": "LoadingProgress", "bar": "Loading/Bar", "percent": "Loading/Percent", "seconds": 2}],
    "children": [{"name": "Bar", "components": [{"type": "Image", "fillAmount": 0.7}]},
-                {"name": "Percent", "components": [{"type": "Text"}]}]}
+                {"name": "Percent", "components": [{"type": "Text"}]}]},
+  {"name": "RealLoading", "components": [
+    {"type": "LoadingProgress", "bar": "RealLoading/Bar", "seconds": 1, "realTime": true}],
+   "children": [{"name": "Bar", "components": [{"type": "Image"}]}]}
 ]})";
 
 TEST(LoadingProgress, FillsOverItsSecondsFromEmptyEachTimeItShows) {
@@ -28,6 +31,8 @@ TEST(LoadingProgress, FillsOverItsSecondsFromEmptyEachTimeItShows) {
   game->time().timeScale = 0;  // the wait is game time: it holds while the game does
   game.frames(30);
   EXPECT_NEAR(bar.fillAmount, 0.25f, 0.01f);
+  EXPECT_NEAR(game.at<engine::ui::Image>("RealLoading/Bar").fillAmount, 1.0f, 1e-3)
+      << "one that waits in real time goes on";
   game->time().timeScale = 1;
   game.play(3);
   EXPECT_FLOAT_EQ(bar.fillAmount, 1.0f);
