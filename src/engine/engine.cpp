@@ -534,14 +534,16 @@ bool Engine::findable(const Component& c, bool includeInactive) const {
 }
 
 void Engine::orderKey(const Component& c, std::vector<uint32_t>& key) {
-  // Scene, root, each sibling index down to the object, then the component's place on it.
+  // Scene, root, each sibling index + 1 down to the object, 0, then the component's place on it:
+  // an object's own components come before its children's.
   const size_t start = key.size();
   const GameObject& owner = *c.owner_;
   uint32_t place = 0;
   while (owner.components_[place].get() != &c) ++place;
   key.push_back(place);
+  key.push_back(0);
   const Transform* t = &owner.transform();
-  for (; t->parent(); t = t->parent()) key.push_back(static_cast<uint32_t>(t->siblingSlot_));
+  for (; t->parent(); t = t->parent()) key.push_back(static_cast<uint32_t>(t->siblingSlot_ + 1));
   const GameObject& root = t->gameObject();
   key.push_back(root.rootSlot_);
   uint32_t scene = 0;
