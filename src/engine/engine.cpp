@@ -51,7 +51,10 @@ Engine* Engine::current() {
 }
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), random_(options_.seed), routines_(time_) {
+    : options_(std::move(options)),
+      random_(options_.seed),
+      routines_(time_),
+      sceneDocuments_(std::make_unique<SceneDocuments>()) {
   registerEngineTypes();
   if (options_.clock) {
     clock_ = options_.clock;
@@ -680,36 +683,59 @@ bool Engine::loadSceneNow(const std::string& name, LoadMode mode) {
   return ok;
 }
 
+// Scene files parsed in this run, each kept while its file is unchanged: going back to a menu
+// or replaying a level reads no file twice.
+struct SceneDocuments {
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const nlohmann::json> document;
+  };
+  std::unordered_map<std::string, Entry> byFile;
+};
+
 namespace {
-bool readSceneFile(const std::string& folder, const std::string& name, nlohmann::json& out,
-                   std::string& file, std::vector<std::string>& errors) {
+
+// scenes/NAME.json parsed (once per version of the file); null with `errors` filled.
+std::shared_ptr<const nlohmann::json> sceneDocument(SceneDocuments& documents,
+                                                    const std::string& folder,
+                                                    const std::string& name, std::string& file,
+                                                    std::vector<std::string>& errors) {
   if (const std::string fault = fileNameFault(name); !fault.empty()) {
     errors.push_back("bad scene name \"" + printable(name) + "\": " + fault);
-    return false;
+    return nullptr;
   }
   file = folder + "/" + name + ".json";
+  auto& cache = documents.byFile;
+  if (auto it = cache.find(file); it != cache.end()) {
+    FileStamp now;
+    if (readFileStamp(file, now) && now == it->second.stamp) return it->second.document;
+    cache.erase(it);
+  }
+  auto document = std::make_shared<nlohmann::json>();
+  FileStamp stamp;
   std::string fault;
-  switch (readJsonFile(file, out, fault)) {
+  switch (readJsonFile(file, *document, fault, &stamp)) {
     case JsonFileStatus::Missing:
       errors.push_back(file + ": no such scene file");
-      return false;
+      return nullptr;
     case JsonFileStatus::Faulty:
       errors.push_back(fault);
-      return false;
+      return nullptr;
     case JsonFileStatus::Read:
       break;
   }
-  return true;
+  cache[file] = {stamp, document};
+  return document;
 }
+
 }  // namespace
 
 bool Engine::performLoad(const std::string& name, LoadMode mode) {
-  nlohmann::json document;
   std::string file;
   std::vector<std::string> errors;
   SceneBuilder builder(*this);
-  if (readSceneFile(options_.scenesFolder, name, document, file, errors))
-    builder.buildScene(document, file);
+  if (auto document = sceneDocument(*sceneDocuments_, options_.scenesFolder, name, file, errors))
+    builder.buildScene(*document, file);
   for (auto& e : builder.errors()) errors.push_back(e);
   if (!errors.empty()) {
     logError("scene \"" + printable(name) + "\" not loaded: " + std::to_string(errors.size()) +
@@ -781,12 +807,12 @@ int Engine::addSceneLoadedListener(std::function<void(Scene&, LoadMode)> listene
 void Engine::removeSceneLoadedListener(int id) { sceneLoadedListeners_.remove(id); }
 
 std::vector<std::string> Engine::validateScene(const std::string& name) {
-  nlohmann::json document;
   std::string file;
   std::vector<std::string> errors;
-  if (!readSceneFile(options_.scenesFolder, name, document, file, errors)) return errors;
+  auto document = sceneDocument(*sceneDocuments_, options_.scenesFolder, name, file, errors);
+  if (!document) return errors;
   SceneBuilder builder(*this);
-  builder.buildScene(document, file);
+  builder.buildScene(*document, file);
   return builder.errors();
 }
 

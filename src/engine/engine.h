@@ -31,6 +31,7 @@ class KeyValueStore;
 class ObjectPools;
 class SceneBuilder;
 class ObjectTemplate;
+struct SceneDocuments;
 struct TypeInfo;
 
 // A module's per-frame hooks (physics world, UI event system, tweens...).
@@ -248,6 +249,7 @@ class Engine {
   std::vector<PendingLoad> pendingLoads_;
   ListenerList<void(Scene&, LoadMode)> sceneLoadedListeners_;
   std::unordered_map<std::string, std::unique_ptr<ObjectTemplate>> templates_;
+  std::unique_ptr<SceneDocuments> sceneDocuments_;
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
   double lastRealSeconds_ = 0;
