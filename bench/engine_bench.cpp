@@ -57,6 +57,29 @@ struct BenchEngine {
   }
 };
 
+// The scaling series.
+void objectCounts(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 5000, 20000, 100000}) b->Arg(n);
+}
+void routineCounts(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000, 300000}) b->Arg(n);
+}
+
+// An engine with N objects, each with a Spinner, past their first frame.
+void addSpinners(BenchEngine& b, int n) {
+  for (int i = 0; i < n; ++i) b.engine->createObject("Spinner")->addComponent<Spinner>();
+  b.frame();
+}
+
+// A hundred objects that host routines, past their first frame.
+std::vector<Waiter*> addHosts(BenchEngine& b) {
+  std::vector<Waiter*> hosts;
+  for (int i = 0; i < 100; ++i)
+    hosts.push_back(b.engine->createObject("Host")->addComponent<Waiter>());
+  b.frame();
+  return hosts;
+}
+
 // Seconds per item, shown as e.g. "4.1n" (nanoseconds).
 benchmark::Counter perItem(double items) {
   return benchmark::Counter(
@@ -119,12 +142,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
   state.counters["per_object"] = perItem(n);
 }
-BENCHMARK(BM_PlainVirtualLoop)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualLoop)->Apply(objectCounts)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- object frames
 
@@ -133,8 +151,7 @@ BENCHMARK(BM_PlainVirtualLoop)
 void BM_ObjectFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchEngine b;
-  for (int i = 0; i < n; ++i) b.engine->createObject("Spinner")->addComponent<Spinner>();
-  b.frame();
+  addSpinners(b, n);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) b.frame();
   const double seconds =
@@ -146,17 +163,11 @@ void BM_ObjectFrame(benchmark::State& state) {
   state.counters["vs_plain"] = perObject / plain.secondsPerObject();
   state.SetLabel("target vs_plain <= 3");
 }
-BENCHMARK(BM_ObjectFrame)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectFrame)->Apply(objectCounts)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith5000ActiveObjects(benchmark::State& state) {
   BenchEngine b;
-  for (int i = 0; i < 5000; ++i) b.engine->createObject("Spinner")->addComponent<Spinner>();
-  b.frame();
+  addSpinners(b, 5000);
   for (auto _ : state) b.frame();
   state.SetLabel("target <= 0.5 ms");
 }
@@ -226,12 +237,7 @@ void BM_WaitingRoutines(benchmark::State& state) {
   state.counters["per_routine"] = perItem(n);
   state.SetLabel("target 300000 <= 3 ms");
 }
-BENCHMARK(BM_WaitingRoutines)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitingRoutines)->Apply(routineCounts)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWith10000WaitingRoutines(benchmark::State& state) {
   BenchEngine b;
@@ -247,22 +253,14 @@ BENCHMARK(BM_FrameWith10000WaitingRoutines)->Unit(benchmark::kMillisecond);
 void BM_RoutinesResumedEveryFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchEngine b;
-  std::vector<Waiter*> hosts;
-  for (int i = 0; i < 100; ++i)
-    hosts.push_back(b.engine->createObject("Host")->addComponent<Waiter>());
-  b.frame();
+  std::vector<Waiter*> hosts = addHosts(b);
   for (int i = 0; i < n; ++i)
     hosts[i % hosts.size()]->startRoutine(hosts[i % hosts.size()]->EveryFrame());
   b.frame();
   for (auto _ : state) b.frame();
   state.counters["per_routine"] = perItem(n);
 }
-BENCHMARK(BM_RoutinesResumedEveryFrame)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutinesResumedEveryFrame)->Apply(routineCounts)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- lookups
 
@@ -270,7 +268,7 @@ BENCHMARK(BM_RoutinesResumedEveryFrame)
 void BM_MainCamera(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchEngine b;
-  for (int i = 0; i < n; ++i) b.engine->createObject("Spinner")->addComponent<Spinner>();
+  addSpinners(b, n);
   engine::GameObject* view = b.engine->createObject("View");
   view->tag = "MainCamera";
   view->addComponent<engine::Camera>();
@@ -282,7 +280,7 @@ BENCHMARK(BM_MainCamera)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 void BM_FindFirstByType(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchEngine b;
-  for (int i = 0; i < n; ++i) b.engine->createObject("Spinner")->addComponent<Spinner>();
+  addSpinners(b, n);
   b.engine->createObject("Host")->addComponent<Waiter>();
   b.frame();
   for (auto _ : state) benchmark::DoNotOptimize(b.engine->findFirst<Waiter>());

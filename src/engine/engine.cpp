@@ -1,6 +1,8 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <ctime>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/core/file_names.h"
@@ -684,16 +686,27 @@ bool Engine::loadSceneNow(const std::string& name, LoadMode mode) {
 }
 
 // Scene files parsed in this run, each kept while its file is unchanged: going back to a menu
-// or replaying a level reads no file twice.
+// or replaying a level parses no file twice.
 struct SceneDocuments {
   struct Entry {
     FileStamp stamp;
+    // A file changed again within the same tick of the file system's clock keeps its stamp:
+    // until the stamp is older than any such tick, the text itself is compared.
+    bool settled = false;
+    size_t textHash = 0;
     std::shared_ptr<const nlohmann::json> document;
   };
   std::unordered_map<std::string, Entry> byFile;
 };
 
 namespace {
+
+bool settledStamp(const FileStamp& stamp) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  return nowNs - std::max(stamp.modifiedNs, stamp.changedNs) > 100'000'000;
+}
 
 // scenes/NAME.json parsed (once per version of the file); null with `errors` filled.
 std::shared_ptr<const nlohmann::json> sceneDocument(SceneDocuments& documents,
@@ -706,25 +719,38 @@ std::shared_ptr<const nlohmann::json> sceneDocument(SceneDocuments& documents,
   }
   file = folder + "/" + name + ".json";
   auto& cache = documents.byFile;
-  if (auto it = cache.find(file); it != cache.end()) {
+  auto cached = cache.find(file);
+  if (cached != cache.end() && cached->second.settled) {
     FileStamp now;
-    if (readFileStamp(file, now) && now == it->second.stamp) return it->second.document;
-    cache.erase(it);
+    if (readFileStamp(file, now) && now == cached->second.stamp) return cached->second.document;
   }
-  auto document = std::make_shared<nlohmann::json>();
+  std::string text, fault;
   FileStamp stamp;
-  std::string fault;
-  switch (readJsonFile(file, *document, fault, &stamp)) {
+  switch (readFileText(file, text, fault, &stamp)) {
     case JsonFileStatus::Missing:
       errors.push_back(file + ": no such scene file");
+      if (cached != cache.end()) cache.erase(cached);
       return nullptr;
     case JsonFileStatus::Faulty:
       errors.push_back(fault);
+      if (cached != cache.end()) cache.erase(cached);
       return nullptr;
     case JsonFileStatus::Read:
       break;
   }
-  cache[file] = {stamp, document};
+  const size_t textHash = std::hash<std::string_view>()(text);
+  if (cached != cache.end() && cached->second.textHash == textHash) {
+    cached->second.stamp = stamp;
+    cached->second.settled = settledStamp(stamp);
+    return cached->second.document;
+  }
+  auto document = std::make_shared<nlohmann::json>();
+  if (!parseJson(text, file, *document, fault)) {
+    errors.push_back(fault);
+    if (cached != cache.end()) cache.erase(cached);
+    return nullptr;
+  }
+  cache[file] = {stamp, settledStamp(stamp), textHash, document};
   return document;
 }
 

@@ -193,7 +193,7 @@ bool readFileStamp(const std::string& path, FileStamp& out) {
   return true;
 }
 
-JsonFileStatus readJsonFile(const std::string& path, json& out, std::string& fault,
+JsonFileStatus readFileText(const std::string& path, std::string& text, std::string& fault,
                             FileStamp* stamp) {
   if (path.find('\0') != std::string::npos) {
     fault = "a file path with a NUL character";
@@ -209,7 +209,7 @@ JsonFileStatus readJsonFile(const std::string& path, json& out, std::string& fau
   }
   // Checked on the open file, so that what is checked is what is read.
   struct stat info {};
-  std::string text;
+  text.clear();
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const bool read = regular && readWhole(fd, static_cast<size_t>(info.st_size), text);
   ::close(fd);
@@ -222,6 +222,14 @@ JsonFileStatus readJsonFile(const std::string& path, json& out, std::string& fau
     return JsonFileStatus::Faulty;
   }
   if (stamp) *stamp = stampOf(info);
+  return JsonFileStatus::Read;
+}
+
+JsonFileStatus readJsonFile(const std::string& path, json& out, std::string& fault,
+                            FileStamp* stamp) {
+  std::string text;
+  const JsonFileStatus status = readFileText(path, text, fault, stamp);
+  if (status != JsonFileStatus::Read) return status;
   return parseJson(text, path, out, fault) ? JsonFileStatus::Read : JsonFileStatus::Faulty;
 }
 

@@ -35,6 +35,10 @@ struct FileStamp {
 bool readFileStamp(const std::string& path, FileStamp& out);
 
 enum class JsonFileStatus { Read, Missing, Faulty };
+// Reads a file whole into `text`, with the same checks and faults as readJsonFile (the parse
+// left out).
+JsonFileStatus readFileText(const std::string& path, std::string& text, std::string& fault,
+                            FileStamp* stamp = nullptr);
 // Reads a file whole, then parses it. Missing: there is no such file (`fault` says so); Faulty:
 // it is not a regular file, cannot be read, or is not valid JSON. `stamp`, when given, gets the
 // stamp of the version read.
