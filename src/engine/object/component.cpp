@@ -12,7 +12,7 @@ void Component::operator delete(void* memory, std::size_t size) noexcept {
   giveSmallBlock(memory, size);
 }
 
-Component::Component() : life_(std::make_shared<int>(0)) {}
+Component::Component() : life_(makeLifeline()) {}
 Component::~Component() {
   if (engine_) engine_->forgetComponent(*this);
 }

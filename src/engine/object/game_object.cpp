@@ -13,10 +13,7 @@ void GameObject::operator delete(void* memory, std::size_t size) noexcept {
 }
 
 GameObject::GameObject(Engine& engine, std::string objectName)
-    : name(std::move(objectName)),
-      engine_(engine),
-      transform_(*this),
-      life_(std::make_shared<int>(0)) {}
+    : name(std::move(objectName)), engine_(engine), transform_(*this), life_(makeLifeline()) {}
 
 GameObject::~GameObject() {
   // Components go first, while the object they point at still exists.

@@ -28,8 +28,9 @@ class SmallBlocks {
   void* take(size_t size) {
     const size_t kind = (size + kGrain - 1) / kGrain;
     std::lock_guard lock(mutex_);
-    if (Free* slot = free_[kind]) {
-      free_[kind] = slot->next;
+    if (auto& freed = free_[kind]; !freed.empty()) {
+      void* slot = freed.back();
+      freed.pop_back();
       return slot;
     }
     const size_t bytes = kind * kGrain;
@@ -46,20 +47,16 @@ class SmallBlocks {
   void give(void* memory, size_t size) {
     const size_t kind = (size + kGrain - 1) / kGrain;
     std::lock_guard lock(mutex_);
-    auto* slot = static_cast<Free*>(memory);
-    slot->next = free_[kind];
-    free_[kind] = slot;
+    free_[kind].push_back(memory);
   }
 
  private:
-  struct Free {
-    Free* next;
-  };
   struct AlignedDelete {
     void operator()(std::byte* block) const { ::operator delete[](block, std::align_val_t(64)); }
   };
   std::mutex mutex_;
-  Free* free_[kKinds] = {};
+  // Freed slots, listed apart from them: taking one reads this list, not the (cold) slot.
+  std::vector<void*> free_[kKinds];
   std::byte* next_[kKinds] = {};
   std::byte* end_[kKinds] = {};
   std::vector<std::unique_ptr<std::byte[], AlignedDelete>> blocks_;

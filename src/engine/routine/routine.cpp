@@ -89,8 +89,8 @@ void inStartOrder(std::vector<Item>& items) {
 
 RoutineScheduler::~RoutineScheduler() {
   ++depth_;
-  for (auto& entry : entries_)
-    if (entry.top) entry.top.destroy();
+  for (size_t slot = 0; slot < entries_.size(); ++slot)
+    if (entries_[slot].top) entries_[slot].top.destroy();
 }
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
@@ -101,7 +101,7 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     free_.pop_back();
   } else {
     slot = static_cast<uint32_t>(entries_.size());
-    entries_.emplace_back();
+    entries_.add();
     conditions_.emplace_back();
   }
   RoutineEntry& entry = entries_[slot];
@@ -153,8 +153,8 @@ void RoutineScheduler::waitFor(RoutineEntry& entry, TimeKind kind, double second
 
 void RoutineScheduler::waitFrame(RoutineEntry& entry) {
   entry.wait = RoutineWait::Frame;
-  entry.until = static_cast<double>(time_.frameCount);
-  frameWaits_.push_back({entry.until, entry.order, entry.slot, entry.waitToken});
+  frameWaits_.push_back(
+      {static_cast<double>(time_.frameCount), entry.order, entry.slot, entry.waitToken});
 }
 
 void RoutineScheduler::waitUntil(RoutineEntry& entry, std::function<bool()> condition) {
@@ -225,10 +225,21 @@ void RoutineScheduler::tick() {
   // What wakes now is chosen before any of it runs: routines started or put to sleep during this
   // tick wait for the next one. Conditions are asked in turn, as each routine comes up.
   ++depth_;
-  ready_.clear();
   // Gathered from the items alone; whether each is still current is asked as it comes up, so
-  // that a record is read once per wake-up.
-  auto due = [&](std::vector<Item>& heap, double now) {
+  // that a record is read once per wake-up. Frame waits first, taken over whole: in a steady
+  // frame nearly all of them are due.
+  const double frame = static_cast<double>(time_.frameCount);
+  ready_.swap(frameWaits_);
+  frameWaits_.clear();
+  size_t due = 0;
+  for (const Item& item : ready_) {
+    if (item.until < frame)
+      ready_[due++] = item;
+    else
+      frameWaits_.push_back(item);  // asked for during this frame, before the tick
+  }
+  ready_.resize(due);
+  auto dueTimers = [&](std::vector<Item>& heap, double now) {
     auto cmp = [](const Item& a, const Item& b) { return later(a, b); };
     while (!heap.empty() && now >= heap.front().until - 1e-9) {
       std::pop_heap(heap.begin(), heap.end(), cmp);
@@ -236,20 +247,18 @@ void RoutineScheduler::tick() {
       heap.pop_back();
     }
   };
-  due(gameTimers_, time_.time);
-  due(realTimers_, time_.unscaledTime);
-  const double frame = static_cast<double>(time_.frameCount);
-  spare_.clear();
-  for (const Item& item : frameWaits_) (item.until < frame ? ready_ : spare_).push_back(item);
-  frameWaits_.swap(spare_);
+  dueTimers(gameTimers_, time_.time);
+  dueTimers(realTimers_, time_.unscaledTime);
   ready_.insert(ready_.end(), conditionWaits_.begin(), conditionWaits_.end());
   conditionWaits_.clear();
   inStartOrder(ready_);
   // Runs may add to ready_'s sources but never to ready_ itself.
+  // With many routines, records and frames come from memory: they are asked for ahead of their
+  // turn.
+  const bool many = ready_.size() > 2048;
   for (size_t i = 0; i < ready_.size(); ++i) {
-    // Records and frames are read ahead of their turn: with many routines they come from memory.
-    if (i + 16 < ready_.size()) __builtin_prefetch(&entries_[ready_[i + 16].slot]);
-    if (i + 8 < ready_.size())
+    if (many && i + 16 < ready_.size()) __builtin_prefetch(&entries_[ready_[i + 16].slot]);
+    if (many && i + 8 < ready_.size())
       if (auto* frame = static_cast<char*>(entries_[ready_[i + 8].slot].current.address())) {
         __builtin_prefetch(frame);
         __builtin_prefetch(frame + 64);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -25,7 +26,7 @@ struct RoutineEntry {
   Component* owner = nullptr;
   Routine::Handle top;      // owned: destroyed when the entry ends
   Routine::Handle current;  // innermost running routine of the nested chain
-  double until = 0;         // the time a timed wait ends, the frame a frame wait waits past
+  double until = 0;         // the time a timed wait ends
   uint32_t slot = 0;
   uint32_t generation = 0;  // changes when the record is reused: old handles miss it
   uint32_t waitToken = 0;   // changes on every resume: older queue and heap items are void
@@ -37,6 +38,26 @@ struct RoutineEntry {
   bool dead = true;  // finished or stopped (or a free record)
 
   uint64_t id() const { return (static_cast<uint64_t>(generation) << 32) | (slot + 1u); }
+};
+
+// The records, in blocks that never move (a routine's frame points at its record).
+class RoutineRecords {
+ public:
+  RoutineEntry& operator[](size_t slot) { return blocks_[slot >> kShift][slot & kMask]; }
+  const RoutineEntry& operator[](size_t slot) const {
+    return blocks_[slot >> kShift][slot & kMask];
+  }
+  size_t size() const { return size_; }
+  void add() {
+    if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<RoutineEntry[]>(kMask + 1));
+    ++size_;
+  }
+
+ private:
+  static constexpr size_t kShift = 10;
+  static constexpr size_t kMask = (size_t{1} << kShift) - 1;
+  std::vector<std::unique_ptr<RoutineEntry[]>> blocks_;
+  size_t size_ = 0;
 };
 
 class RoutineScheduler {
@@ -78,14 +99,14 @@ class RoutineScheduler {
   void dropStaleTimers();
 
   const Time& time_;
-  std::deque<RoutineEntry> entries_;              // a deque: records never move
+  RoutineRecords entries_;
   std::deque<std::function<bool()>> conditions_;  // by slot: what a waitUntil waits for
   std::vector<uint32_t> free_;
   std::vector<Item> gameTimers_;  // min-heaps by (until, order)
   std::vector<Item> realTimers_;
   std::vector<Item> frameWaits_;  // until = the frame they wait past
   std::vector<Item> conditionWaits_;
-  std::vector<Item> ready_, spare_;
+  std::vector<Item> ready_;
   std::vector<uint32_t> dead_;
   size_t staleTimers_ = 0;
   size_t live_ = 0;
