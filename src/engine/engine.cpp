@@ -206,6 +206,7 @@ void Engine::setFocus(bool hasFocus) {
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::refreshActivation(GameObject& root) {
+  worldChanged();  // what lookups see changes even where no component starts or stops
   std::vector<GameObject*> tree;
   collectTree(root, tree);
   std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());

@@ -222,7 +222,10 @@ TEST(CachedCameras, FollowEveryChangeWithoutAFrame) {
   EXPECT_EQ(Camera::main(*t.engine), second);
   rig->setActive(false);
   EXPECT_EQ(Camera::main(*t.engine), first) << "an inactive parent hides it";
+  second->setEnabled(false);
   rig->setActive(true);
+  EXPECT_EQ(Camera::main(*t.engine), second) << "a disabled camera on an active object counts";
+  second->setEnabled(true);
   t->destroy(&second->gameObject());
   EXPECT_EQ(Camera::main(*t.engine), first) << "one on its way out";
   t.frame();
