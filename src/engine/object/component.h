@@ -78,6 +78,8 @@ class Component {
   // per-frame walks read them from as few cache lines as a plain array would.
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* where) noexcept { return where; }  // placement
+  static void operator delete(void*, void*) noexcept {}
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;

@@ -24,6 +24,8 @@ class GameObject {
   // Side by side with the other objects (engine/object/small_blocks.h).
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* where) noexcept { return where; }  // placement
+  static void operator delete(void*, void*) noexcept {}
 
   std::string name;
   std::string tag = "Untagged";
