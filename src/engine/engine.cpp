@@ -1,6 +1,9 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <ctime>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/core/file_names.h"
 #include "engine/core/json_file.h"
@@ -50,7 +53,10 @@ Engine* Engine::current() {
 }
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), random_(options_.seed), routines_(time_) {
+    : options_(std::move(options)),
+      random_(options_.seed),
+      routines_(time_),
+      sceneDocuments_(std::make_unique<SceneDocuments>()) {
   registerEngineTypes();
   if (options_.clock) {
     clock_ = options_.clock;
@@ -91,7 +97,7 @@ void Engine::shutdown() {
   RunningScope running(this);
   std::vector<GameObject*> roots;
   for (auto& scene : scenes_)
-    for (GameObject* root : scene->roots_) roots.push_back(root);
+    for (GameObject* root : scene->roots()) roots.push_back(root);
   for (GameObject* root : roots) tearDown(*root);
   deleteObjects(roots);
   store_->Flush();
@@ -125,10 +131,7 @@ void Engine::step() {
     time_.inPhysicsStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
-    for (size_t i = 0; i < updatables_.size(); ++i) {
-      Component* c = updatables_[i];
-      if (c && c->running_ && c->started_) c->onPhysicsStep();
-    }
+    walk(0, [](Component& c) { c.onPhysicsStep(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i)
       systemOrder_[i]->physicsStep(time_.fixedDeltaTime);
     time_.inPhysicsStep = false;
@@ -137,16 +140,10 @@ void Engine::step() {
   time_.deltaTime = gameDelta;
 
   runPendingStarts();
-  for (size_t i = 0; i < updatables_.size(); ++i) {
-    Component* c = updatables_[i];
-    if (c && c->running_ && c->started_) c->onFrame();
-  }
+  walk(1, [](Component& c) { c.onFrame(); });
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->frame();
   routines_.tick();
-  for (size_t i = 0; i < updatables_.size(); ++i) {
-    Component* c = updatables_[i];
-    if (c && c->running_ && c->started_) c->onLateFrame();
-  }
+  walk(2, [](Component& c) { c.onLateFrame(); });
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateFrame();
   endFrame();
   inFrame_ = false;
@@ -164,6 +161,9 @@ void Engine::runPendingStarts() {
       if (!c->running_ || c->started_) continue;
       c->started_ = true;
       c->onFirstFrame();
+      // From now on in the per-frame walks, unless its first frame switched it off.
+      if (Component* still = ref.get(); still && still->running_)
+        list(*still, kPhysicsStepHook | kFrameHook | kLateFrameHook);
     }
   }
 }
@@ -200,15 +200,13 @@ void Engine::setFocus(bool hasFocus) {
   RunningScope running(this);
   focus_ = hasFocus;
   if (!hasFocus) store_->Flush();
-  for (size_t i = 0; i < updatables_.size(); ++i) {
-    Component* c = updatables_[i];
-    if (c && c->running_) c->onFocus(hasFocus);
-  }
+  walk(3, [hasFocus](Component& c) { c.onFocus(hasFocus); });
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::refreshActivation(GameObject& root) {
+  worldChanged();  // what lookups see changes even where no component starts or stops
   std::vector<GameObject*> tree;
   collectTree(root, tree);
   std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
@@ -232,34 +230,98 @@ void Engine::refreshComponent(Component& c) {
   const bool want = objectLive() && c.enabled_ && c.created_;
   if (want && !c.running_) {
     c.running_ = true;
-    if (std::find(updatables_.begin(), updatables_.end(), &c) == updatables_.end())
-      updatables_.push_back(&c);
-    if (!c.started_ && !c.startQueued_) {
+    ++runningCount_;
+    worldChanged();
+    list(c, kFocusHook);
+    if (c.started_) {
+      list(c, kPhysicsStepHook | kFrameHook | kLateFrameHook);
+    } else if (!c.startQueued_) {
       c.startQueued_ = true;
       startQueue_.emplace_back(&c);
     }
     c.onActive();
   } else if (!want && c.running_) {
-    c.running_ = false;
-    routines_.stopAll(&c);
+    stopRunning(c);
     c.onInactive();
   }
 }
 
-int Engine::liveComponentCount() const {
-  int n = 0;
-  for (Component* c : updatables_) n += c && c->running_;
-  return n;
+void Engine::stopRunning(Component& c) {
+  if (!c.running_) return;
+  c.running_ = false;
+  --runningCount_;
+  worldChanged();
+  unlist(c, kAllHooks);
+  routines_.stopAll(&c);
 }
 
-void Engine::compactUpdatables() {
-  std::erase_if(updatables_, [](Component* c) { return !c || !c->running_; });
+void Engine::list(Component& c, uint8_t hooks) {
+  hooks &= c.hooks_;
+  for (int k = 0; k < kHookCount; ++k) {
+    if (!(hooks & (1u << k)) || c.hookSlot_[k]) continue;
+    HookList& hookList = hooks_[k];
+    hookList.items.push_back(&c);
+    c.hookSlot_[k] = static_cast<uint32_t>(hookList.items.size());
+  }
+}
+
+void Engine::unlist(Component& c, uint8_t hooks) {
+  for (int k = 0; k < kHookCount; ++k) {
+    if (!(hooks & (1u << k)) || !c.hookSlot_[k]) continue;
+    HookList& hookList = hooks_[k];
+    hookList.items[c.hookSlot_[k] - 1] = nullptr;
+    c.hookSlot_[k] = 0;
+    ++hookList.holes;
+    compactIfSparse(hookList);
+  }
+}
+
+void Engine::compactIfSparse(HookList& hookList) {
+  if (hookList.walking || hookList.holes < 32 || hookList.holes * 2 < hookList.items.size()) return;
+  const int k = static_cast<int>(&hookList - hooks_);
+  size_t kept = 0;
+  for (Component* c : hookList.items)
+    if (c) {
+      hookList.items[kept++] = c;
+      c->hookSlot_[k] = static_cast<uint32_t>(kept);
+    }
+  hookList.items.resize(kept);
+  hookList.holes = 0;
+}
+
+template <class Call>
+void Engine::walk(int hook, Call&& call) {
+  // By index and to the list's current end: what comes to life during the walk is reached by it
+  // (it can only be a component that had its first frame already).
+  HookList& hookList = hooks_[hook];
+  ++hookList.walking;
+  for (size_t i = 0; i < hookList.items.size(); ++i)
+    if (Component* c = hookList.items[i]) call(*c);
+  --hookList.walking;
+  compactIfSparse(hookList);
+}
+
+void Engine::indexComponent(Component& c) {
+  index_.add(c);
+  worldChanged();
+}
+
+void Engine::forgetComponent(Component& c) {
+  // Normally it was switched off before; this keeps the lists right when it was not.
+  if (c.running_) {
+    c.running_ = false;
+    --runningCount_;
+  }
+  unlist(c, kAllHooks);
+  index_.remove(c);
+  worldChanged();
 }
 
 void Engine::tearDown(GameObject& root) {
   std::vector<GameObject*> tree;
   collectTree(root, tree);
   for (GameObject* object : tree) object->destroyQueued_ = true;
+  worldChanged();
   for (GameObject* object : tree)
     for (auto& c : object->components_) refreshComponent(*c);
   for (GameObject* object : tree)
@@ -274,34 +336,45 @@ void Engine::tearDown(GameObject& root) {
 
 void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
   std::vector<GameObject*> doomed;
+  std::vector<Transform*> parents;  // lose children: each parent's list is pruned once
   for (GameObject* root : roots) {
     detachRoot(*root);
     if (Transform* parent = root->transform().parent()) {
-      std::erase(parent->children_, &root->transform());
       root->transform().parent_ = nullptr;
+      parents.push_back(parent);
     }
     collectTree(*root, doomed);
   }
+  for (Transform* parent : parents) parent->pruneChildren();
   for (GameObject* object : doomed)
-    for (auto& c : object->components_) {
-      c->running_ = false;
-      routines_.stopAll(c.get());
+    for (auto& c : object->components_) stopRunning(*c);
+  // Out of the engine's list by swapping with its last, then freed in the order collected.
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(doomed.size());
+  for (GameObject* object : doomed) {
+    const size_t slot = object->objectSlot_;
+    freed.push_back(std::move(objects_[slot]));
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->objectSlot_ = slot;
     }
-  compactUpdatables();
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& object) {
-    return std::find(doomed.begin(), doomed.end(), object.get()) != doomed.end();
-  });
+    objects_.pop_back();
+  }
+  worldChanged();
+  freed.clear();
 }
 
 void Engine::destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
+  worldChanged();
   destroyQueue_.emplace_back(object);
 }
 
 void Engine::destroy(Component* component) {
   if (!component || component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  worldChanged();
   componentDestroyQueue_.emplace_back(component);
 }
 
@@ -324,8 +397,7 @@ void Engine::flushDestroyed() {
         c->created_ = false;
         c->onDestroyed();
       }
-      c->running_ = false;
-      compactUpdatables();
+      stopRunning(*c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
@@ -338,11 +410,13 @@ void Engine::flushDestroyed() {
         roots.push_back(object);
       }
     // A child destroyed together with its parent goes with the parent's tree.
+    std::unordered_set<const Transform*> queued;
+    for (GameObject* r : roots) queued.insert(&r->transform());
     std::vector<GameObject*> top;
     for (GameObject* r : roots) {
       bool nested = false;
-      for (GameObject* other : roots)
-        if (other != r && r->transform().isChildOf(other->transform())) nested = true;
+      for (const Transform* p = r->transform().parent(); p && !nested; p = p->parent())
+        nested = queued.count(p) != 0;
       if (!nested) top.push_back(r);
     }
     deleteObjects(top);
@@ -351,6 +425,13 @@ void Engine::flushDestroyed() {
 
 // ---------------------------------------------------------------- objects
 
+void Engine::takeObjects(SceneBuilder& builder) {
+  for (auto& object : builder.takeObjects()) {
+    object->objectSlot_ = objects_.size();
+    objects_.push_back(std::move(object));
+  }
+}
+
 void Engine::adoptRoot(GameObject& root, Scene& scene) {
   std::vector<GameObject*> tree;
   collectTree(root, tree);
@@ -358,22 +439,25 @@ void Engine::adoptRoot(GameObject& root, Scene& scene) {
     object->scene_ = &scene;
     object->live_ = true;
   }
-  if (!root.transform().parent()) scene.roots_.push_back(&root);
+  if (!root.transform().parent()) scene.addRoot(root);
+  worldChanged();
 }
 
 void Engine::detachRoot(GameObject& root) {
-  for (auto& scene : scenes_) std::erase(scene->roots_, &root);
+  if (root.rootScene_) root.rootScene_->removeRoot(root);
+  worldChanged();
 }
 
 void Engine::rootsChanged(GameObject& object) {
   if (!object.live_) return;
   detachRoot(object);
-  if (!object.transform().parent() && object.scene_) object.scene_->roots_.push_back(&object);
+  if (!object.transform().parent() && object.scene_) object.scene_->addRoot(object);
 }
 
 GameObject* Engine::createObject(const std::string& name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, name));
   GameObject* object = objects_.back().get();
+  object->objectSlot_ = objects_.size() - 1;
   Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
   if (!scene) scene = &persistentScene();
   adoptRoot(*object, *scene);
@@ -427,7 +511,7 @@ GameObject* Engine::instantiate(const ObjectTemplate& objectTemplate, Transform*
     for (auto& e : builder.errors()) logError(e);
     return nullptr;
   }
-  for (auto& object : builder.takeObjects()) objects_.push_back(std::move(object));
+  takeObjects(builder);
   Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
   if (!scene) scene = &persistentScene();
   adoptRoot(*root, *scene);
@@ -445,28 +529,99 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
   adoptRoot(*root, persistentScene());
 }
 
-void Engine::visit(bool includeInactive, const std::function<bool(Component&)>& visitor) {
-  std::function<bool(GameObject&)> walk = [&](GameObject& object) {
-    if (object.destroyQueued_) return false;
-    if (!includeInactive && !object.activeInHierarchy()) return false;
-    for (auto& c : object.components_)
-      if (!c->destroyQueued_ && visitor(*c)) return true;
-    for (Transform* child : object.transform().children())
-      if (walk(child->gameObject())) return true;
-    return false;
+bool Engine::findable(const Component& c, bool includeInactive) const {
+  if (c.destroyQueued_ || !c.owner_->live_) return false;
+  const GameObject* object = c.owner_;
+  for (const Transform* t = &object->transform(); t; t = t->parent()) {
+    object = &t->gameObject();
+    if (object->destroyQueued_ || (!includeInactive && !object->activeSelf_)) return false;
+  }
+  return object->rootScene_ != nullptr;  // the root of a loaded scene
+}
+
+void Engine::orderKey(const Component& c, std::vector<uint32_t>& key) {
+  // Scene, root, each sibling index + 1 down to the object, 0, then the component's place on it:
+  // an object's own components come before its children's.
+  const size_t start = key.size();
+  const GameObject& owner = *c.owner_;
+  uint32_t place = 0;
+  while (owner.components_[place].get() != &c) ++place;
+  key.push_back(place);
+  key.push_back(0);
+  const Transform* t = &owner.transform();
+  for (; t->parent(); t = t->parent()) key.push_back(static_cast<uint32_t>(t->siblingSlot_ + 1));
+  const GameObject& root = t->gameObject();
+  key.push_back(root.rootSlot_);
+  uint32_t scene = 0;
+  while (scene < scenes_.size() && scenes_[scene].get() != root.rootScene_) ++scene;
+  key.push_back(scene);
+  std::reverse(key.begin() + static_cast<std::ptrdiff_t>(start), key.end());
+}
+
+std::vector<Component*> Engine::findMatching(const ComponentIndex::Query& query,
+                                             bool includeInactive, bool firstOnly) {
+  std::vector<Component*> found;
+  size_t candidates = 0;
+  for (uint32_t id : query.lists) candidates += index_.list(id).size();
+  if (candidates == 0) return found;
+  if (candidates > 256 && candidates * 4 > objects_.size()) {
+    // Most objects have one: walking the hierarchy in order costs less than sorting them.
+    std::vector<const Transform*> stack;
+    for (auto& scene : scenes_)
+      for (GameObject* root : scene->roots_) {
+        if (!root) continue;
+        stack.assign(1, &root->transform());
+        while (!stack.empty()) {
+          const GameObject& object = stack.back()->gameObject();
+          stack.pop_back();
+          if (object.destroyQueued_ || (!includeInactive && !object.activeSelf_)) continue;
+          for (auto& c : object.components_)
+            if (!c->destroyQueued_ && index_.matches(query, *c)) {
+              found.push_back(c.get());
+              if (firstOnly) return found;
+            }
+          const auto& children = object.transform().children();
+          for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+      }
+    return found;
+  }
+  // Few of them: each one's place in the hierarchy, then sorted by it.
+  std::vector<uint32_t> keys;
+  struct Candidate {
+    Component* component;
+    size_t begin, end;
   };
-  for (auto& scene : scenes_)
-    for (GameObject* root : std::vector<GameObject*>(scene->roots_))
-      if (walk(*root)) return;
+  std::vector<Candidate> listed;
+  for (uint32_t id : query.lists)
+    for (Component* c : index_.list(id)) {
+      if (!findable(*c, includeInactive)) continue;
+      const size_t begin = keys.size();
+      orderKey(*c, keys);
+      listed.push_back({c, begin, keys.size()});
+    }
+  auto before = [&](const Candidate& a, const Candidate& b) {
+    return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a.begin),
+                                        keys.begin() + static_cast<std::ptrdiff_t>(a.end),
+                                        keys.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                                        keys.begin() + static_cast<std::ptrdiff_t>(b.end));
+  };
+  if (listed.empty()) return found;
+  if (firstOnly) {
+    found.push_back(std::min_element(listed.begin(), listed.end(), before)->component);
+    return found;
+  }
+  std::sort(listed.begin(), listed.end(), before);
+  found.reserve(listed.size());
+  for (const Candidate& c : listed) found.push_back(c.component);
+  return found;
 }
 
 Component* Engine::findFirst(const TypeInfo& type, bool includeInactive) {
-  Component* found = nullptr;
-  visit(includeInactive, [&](Component& c) {
-    if (type.matches && type.matches(c)) found = &c;
-    return found != nullptr;
-  });
-  return found;
+  if (!type.matches) return nullptr;
+  std::vector<Component*> found =
+      findMatching(index_.query(type.cppType, type.matches), includeInactive, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) {
@@ -478,6 +633,7 @@ std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
   for (auto& scene : scenes_)
     for (GameObject* root : scene->roots_) {
+      if (!root) continue;
       std::vector<GameObject*> tree;
       collectTree(*root, tree);
       for (GameObject* o : tree)
@@ -498,7 +654,7 @@ GameObject* Engine::findByPath(const std::string& fullPath) {
   for (auto& scene : scenes_) {
     if (!sceneName.empty() && scene->name != sceneName) continue;
     for (GameObject* root : scene->roots_)
-      if (root->name == first && !root->destroyQueued_) {
+      if (root && root->name == first && !root->destroyQueued_) {
         GameObject* found = rest.empty() ? root : root->findChild(rest);
         if (found) return found;
       }
@@ -530,36 +686,83 @@ bool Engine::loadSceneNow(const std::string& name, LoadMode mode) {
   return ok;
 }
 
+// Scene files parsed in this run, each kept while its file is unchanged: going back to a menu
+// or replaying a level parses no file twice.
+struct SceneDocuments {
+  struct Entry {
+    FileStamp stamp;
+    // A file changed again within the same tick of the file system's clock keeps its stamp:
+    // until the stamp is older than any such tick, the text itself is compared.
+    bool settled = false;
+    size_t textHash = 0;
+    std::shared_ptr<const nlohmann::json> document;
+  };
+  std::unordered_map<std::string, Entry> byFile;
+};
+
 namespace {
-bool readSceneFile(const std::string& folder, const std::string& name, nlohmann::json& out,
-                   std::string& file, std::vector<std::string>& errors) {
+
+bool settledStamp(const FileStamp& stamp) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  return nowNs - std::max(stamp.modifiedNs, stamp.changedNs) > 100'000'000;
+}
+
+// scenes/NAME.json parsed (once per version of the file); null with `errors` filled.
+std::shared_ptr<const nlohmann::json> sceneDocument(SceneDocuments& documents,
+                                                    const std::string& folder,
+                                                    const std::string& name, std::string& file,
+                                                    std::vector<std::string>& errors) {
   if (const std::string fault = fileNameFault(name); !fault.empty()) {
     errors.push_back("bad scene name \"" + printable(name) + "\": " + fault);
-    return false;
+    return nullptr;
   }
   file = folder + "/" + name + ".json";
-  std::string fault;
-  switch (readJsonFile(file, out, fault)) {
+  auto& cache = documents.byFile;
+  auto cached = cache.find(file);
+  if (cached != cache.end() && cached->second.settled) {
+    FileStamp now;
+    if (readFileStamp(file, now) && now == cached->second.stamp) return cached->second.document;
+  }
+  std::string text, fault;
+  FileStamp stamp;
+  switch (readFileText(file, text, fault, &stamp)) {
     case JsonFileStatus::Missing:
       errors.push_back(file + ": no such scene file");
-      return false;
+      if (cached != cache.end()) cache.erase(cached);
+      return nullptr;
     case JsonFileStatus::Faulty:
       errors.push_back(fault);
-      return false;
+      if (cached != cache.end()) cache.erase(cached);
+      return nullptr;
     case JsonFileStatus::Read:
       break;
   }
-  return true;
+  const size_t textHash = std::hash<std::string_view>()(text);
+  if (cached != cache.end() && cached->second.textHash == textHash) {
+    cached->second.stamp = stamp;
+    cached->second.settled = settledStamp(stamp);
+    return cached->second.document;
+  }
+  auto document = std::make_shared<nlohmann::json>();
+  if (!parseJson(text, file, *document, fault)) {
+    errors.push_back(fault);
+    if (cached != cache.end()) cache.erase(cached);
+    return nullptr;
+  }
+  cache[file] = {stamp, settledStamp(stamp), textHash, document};
+  return document;
 }
+
 }  // namespace
 
 bool Engine::performLoad(const std::string& name, LoadMode mode) {
-  nlohmann::json document;
   std::string file;
   std::vector<std::string> errors;
   SceneBuilder builder(*this);
-  if (readSceneFile(options_.scenesFolder, name, document, file, errors))
-    builder.buildScene(document, file);
+  if (auto document = sceneDocument(*sceneDocuments_, options_.scenesFolder, name, file, errors))
+    builder.buildScene(*document, file);
   for (auto& e : builder.errors()) errors.push_back(e);
   if (!errors.empty()) {
     logError("scene \"" + printable(name) + "\" not loaded: " + std::to_string(errors.size()) +
@@ -572,10 +775,11 @@ bool Engine::performLoad(const std::string& name, LoadMode mode) {
     std::vector<GameObject*> old;
     for (auto& scene : scenes_)
       if (!scene->persistent)
-        for (GameObject* root : scene->roots_) old.push_back(root);
+        for (GameObject* root : scene->roots()) old.push_back(root);
     for (GameObject* root : old) tearDown(*root);
     deleteObjects(old);
     std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s->persistent; });
+    worldChanged();
     activeScene_ = nullptr;
     std::erase_if(destroyQueue_, [](const Ref<GameObject>& r) { return !r; });
   }
@@ -585,7 +789,7 @@ bool Engine::performLoad(const std::string& name, LoadMode mode) {
   Scene& loaded = *scene;
   scenes_.push_back(std::move(scene));
   if (mode == LoadMode::Single || !activeScene_) activeScene_ = &loaded;
-  for (auto& object : builder.takeObjects()) objects_.push_back(std::move(object));
+  takeObjects(builder);
   for (GameObject* root : roots) adoptRoot(*root, loaded);
   for (GameObject* root : roots)
     if (root->live_) refreshActivation(*root);
@@ -598,11 +802,12 @@ void Engine::unloadScene(const std::string& name) {
   Scene* scene = findScene(name);
   if (!scene || scene->persistent) return;
   RunningScope running(this);
-  std::vector<GameObject*> roots = scene->roots_;
+  std::vector<GameObject*> roots = scene->roots();
   for (GameObject* root : roots) tearDown(*root);
   deleteObjects(roots);
   if (activeScene_ == scene) activeScene_ = nullptr;
   std::erase_if(scenes_, [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+  worldChanged();
   if (!activeScene_) {
     auto loaded = loadedScenes();
     activeScene_ = loaded.empty() ? nullptr : loaded.front();
@@ -629,12 +834,12 @@ int Engine::addSceneLoadedListener(std::function<void(Scene&, LoadMode)> listene
 void Engine::removeSceneLoadedListener(int id) { sceneLoadedListeners_.remove(id); }
 
 std::vector<std::string> Engine::validateScene(const std::string& name, const Inspect& inspect) {
-  nlohmann::json document;
   std::string file;
   std::vector<std::string> errors;
-  if (!readSceneFile(options_.scenesFolder, name, document, file, errors)) return errors;
+  auto document = sceneDocument(*sceneDocuments_, options_.scenesFolder, name, file, errors);
+  if (!document) return errors;
   SceneBuilder builder(*this);
-  builder.buildScene(document, file);
+  builder.buildScene(*document, file);
   if (builder.errors().empty() && inspect) inspect(builder.roots(), file);
   return builder.errors();
 }

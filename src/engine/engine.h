@@ -18,6 +18,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/object/component.h"
+#include "engine/object/component_index.h"
 #include "engine/object/game_object.h"
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/asset_catalog.h"
@@ -28,7 +29,9 @@ namespace engine {
 
 class KeyValueStore;
 class ObjectPools;
+class SceneBuilder;
 class ObjectTemplate;
+struct SceneDocuments;
 struct TypeInfo;
 
 // A module's per-frame hooks (physics world, UI event system, tweens...).
@@ -111,22 +114,19 @@ class Engine {
   void destroyImmediate(GameObject* object);
   void dontDestroyOnLoad(GameObject* object);
 
+  // The first / every component of type T (or derived) in the loaded scenes, in hierarchy order
+  // (scenes as loaded, the persistent one first; parents before children); only on active
+  // objects unless `includeInactive`, never one on its way out.
   template <class T>
   T* findFirst(bool includeInactive = false) {
-    T* found = nullptr;
-    visit(includeInactive, [&](Component& c) {
-      found = dynamic_cast<T*>(&c);
-      return found != nullptr;
-    });
-    return found;
+    std::vector<Component*> found = findMatching(queryOf<T>(), includeInactive, true);
+    return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
   }
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) {
     std::vector<T*> out;
-    visit(includeInactive, [&](Component& c) {
-      if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
-      return false;
-    });
+    for (Component* c : findMatching(queryOf<T>(), includeInactive, false))
+      out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   Component* findFirst(const TypeInfo& type, bool includeInactive = false);
@@ -179,8 +179,14 @@ class Engine {
   // Lifecycle plumbing used by GameObject and Component.
   void refreshActivation(GameObject& root);
   void refreshComponent(Component& component);
-  int liveComponentCount() const;
+  int liveComponentCount() const { return runningCount_; }
   void rootsChanged(GameObject& object);
+  void indexComponent(Component& component);
+  void forgetComponent(Component& component);
+  // Changes whenever a lookup could answer differently (objects made, destroyed, moved in the
+  // hierarchy, switched on or off; components added or removed); caches of lookups compare it.
+  uint64_t worldVersion() const { return worldVersion_; }
+  void worldChanged() { ++worldVersion_; }
 
  private:
   friend class SceneBuilder;
@@ -190,18 +196,44 @@ class Engine {
     std::shared_ptr<SceneLoad> handle;
   };
 
-  void visit(bool includeInactive, const std::function<bool(Component&)>& visitor);
+  // The components of one per-frame callback, in the order they came to life. One going out
+  // leaves a hole, closed when holes are the greater part and no walk is running.
+  struct HookList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+    int walking = 0;
+  };
+  template <class T>
+  const ComponentIndex::Query& queryOf() {
+    return index_.query(typeid(T),
+                        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+  }
+  std::vector<Component*> findMatching(const ComponentIndex::Query& query, bool includeInactive,
+                                       bool firstOnly);
+  bool findable(const Component& component, bool includeInactive) const;
+  void orderKey(const Component& component, std::vector<uint32_t>& key);
+  void list(Component& component, uint8_t hooks);
+  void unlist(Component& component, uint8_t hooks);
+  template <class Call>
+  void walk(int hook, Call&& call);
+  void compactIfSparse(HookList& list);
+  void stopRunning(Component& component);  // not running any more, without callbacks
   void runPendingStarts();
   void endFrame();
   void flushDestroyed();
   void deleteObjects(const std::vector<GameObject*>& roots);
   void tearDown(GameObject& root);  // callbacks of a destroyed tree, deepest state first
   bool performLoad(const std::string& name, LoadMode mode);
+  void takeObjects(SceneBuilder& builder);
   void adoptRoot(GameObject& root, Scene& scene);
   void detachRoot(GameObject& root);
-  void compactUpdatables();
 
   EngineOptions options_;
+  // First, so that it outlives every component (each leaves it as it is freed).
+  ComponentIndex index_;
+  HookList hooks_[kHookCount];
+  int runningCount_ = 0;
+  uint64_t worldVersion_ = 0;
   std::unique_ptr<Clock> ownedClock_;
   Clock* clock_ = nullptr;
   Time time_;
@@ -215,13 +247,13 @@ class Engine {
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   int nextSceneHandle_ = 1;
-  std::vector<Component*> updatables_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<PendingLoad> pendingLoads_;
   ListenerList<void(Scene&, LoadMode)> sceneLoadedListeners_;
   std::unordered_map<std::string, std::unique_ptr<ObjectTemplate>> templates_;
+  std::unique_ptr<SceneDocuments> sceneDocuments_;
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
   double lastRealSeconds_ = 0;

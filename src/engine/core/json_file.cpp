@@ -1,10 +1,11 @@
 #include "engine/core/json_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace engine {
@@ -152,35 +153,83 @@ bool parseJson(std::string_view text, const std::string& file, json& out, std::s
   return false;
 }
 
-JsonFileStatus readJsonFile(const std::string& path, json& out, std::string& fault) {
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
+  FileStamp stamp;
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return stamp;
+}
+
+// The whole file in one buffer, read with as few calls as its size allows.
+bool readWhole(int fd, size_t sizeHint, std::string& text) {
+  text.resize(sizeHint + 1);  // one byte more shows a file that grew meanwhile
+  size_t used = 0;
+  for (;;) {
+    if (used == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  text.resize(used);
+  return true;
+}
+
+}  // namespace
+
+bool readFileStamp(const std::string& path, FileStamp& out) {
+  if (path.find('\0') != std::string::npos) return false;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  out = stampOf(info);
+  return true;
+}
+
+JsonFileStatus readFileText(const std::string& path, std::string& text, std::string& fault,
+                            FileStamp* stamp) {
   if (path.find('\0') != std::string::npos) {
     fault = "a file path with a NUL character";
     return JsonFileStatus::Faulty;
   }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     const int error = errno;
-    fault = path + (error == ENOENT || error == ENOTDIR
-                        ? ": no such file"
-                        : ": cannot be read: " + std::string(std::strerror(error)));
-    return error == ENOENT || error == ENOTDIR ? JsonFileStatus::Missing : JsonFileStatus::Faulty;
+    const bool missing = error == ENOENT || error == ENOTDIR;
+    fault = path +
+            (missing ? ": no such file" : ": cannot be read: " + std::string(std::strerror(error)));
+    return missing ? JsonFileStatus::Missing : JsonFileStatus::Faulty;
   }
-  if (!S_ISREG(info.st_mode)) {
+  // Checked on the open file, so that what is checked is what is read.
+  struct stat info {};
+  text.clear();
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool read = regular && readWhole(fd, static_cast<size_t>(info.st_size), text);
+  ::close(fd);
+  if (!regular) {
     fault = path + ": not a regular file";
     return JsonFileStatus::Faulty;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (in) {
-    // Stream reads catch the buffer's exceptions and set badbit.
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-      text.append(chunk, static_cast<size_t>(in.gcount()));
-  }
-  if (!in.eof() || in.bad()) {
+  if (!read) {
     fault = path + ": cannot be read";
     return JsonFileStatus::Faulty;
   }
+  if (stamp) *stamp = stampOf(info);
+  return JsonFileStatus::Read;
+}
+
+JsonFileStatus readJsonFile(const std::string& path, json& out, std::string& fault,
+                            FileStamp* stamp) {
+  std::string text;
+  const JsonFileStatus status = readFileText(path, text, fault, stamp);
+  if (status != JsonFileStatus::Read) return status;
   return parseJson(text, path, out, fault) ? JsonFileStatus::Read : JsonFileStatus::Faulty;
 }
 

@@ -24,10 +24,26 @@ inline constexpr int kMaxJsonDepth = 256;
 bool parseJson(std::string_view text, const std::string& file, nlohmann::json& out,
                std::string& fault);
 
+// What the system says of a file's version: a document parsed from it stays good while the
+// file's stamp is the same.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// False when the file cannot be looked at.
+bool readFileStamp(const std::string& path, FileStamp& out);
+
 enum class JsonFileStatus { Read, Missing, Faulty };
-// Reads and parses a file. Missing: there is no such file (`fault` says so); Faulty: it is not a
-// regular file, cannot be read, or is not valid JSON.
-JsonFileStatus readJsonFile(const std::string& path, nlohmann::json& out, std::string& fault);
+// Reads a file whole into `text`, with the same checks and faults as readJsonFile (the parse
+// left out).
+JsonFileStatus readFileText(const std::string& path, std::string& text, std::string& fault,
+                            FileStamp* stamp = nullptr);
+// Reads a file whole, then parses it. Missing: there is no such file (`fault` says so); Faulty:
+// it is not a regular file, cannot be read, or is not valid JSON. `stamp`, when given, gets the
+// stamp of the version read.
+JsonFileStatus readJsonFile(const std::string& path, nlohmann::json& out, std::string& fault,
+                            FileStamp* stamp = nullptr);
 
 // A short text for messages: at most `limit` characters, built without recursion.
 std::string describeJson(const nlohmann::json& value, size_t limit = 60);

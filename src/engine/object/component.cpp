@@ -2,14 +2,22 @@
 
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "engine/object/small_blocks.h"
 
 namespace engine {
 
-Component::Component() : life_(std::make_shared<int>(0)) {}
-Component::~Component() = default;
+void* Component::operator new(std::size_t size) { return takeSmallBlock(size); }
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+  giveSmallBlock(memory, size);
+}
+
+Component::Component() : life_(makeLifeline()) {}
+Component::~Component() {
+  if (engine_) engine_->forgetComponent(*this);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -1,15 +1,19 @@
 #include "engine/object/game_object.h"
 
 #include "engine/engine.h"
+#include "engine/object/small_blocks.h"
 #include "engine/registry/registry.h"
 
 namespace engine {
 
+void* GameObject::operator new(std::size_t size) { return takeSmallBlock(size); }
+
+void GameObject::operator delete(void* memory, std::size_t size) noexcept {
+  giveSmallBlock(memory, size);
+}
+
 GameObject::GameObject(Engine& engine, std::string objectName)
-    : name(std::move(objectName)),
-      engine_(engine),
-      transform_(*this),
-      life_(std::make_shared<int>(0)) {}
+    : name(std::move(objectName)), engine_(engine), transform_(*this), life_(makeLifeline()) {}
 
 GameObject::~GameObject() {
   // Components go first, while the object they point at still exists.
@@ -53,10 +57,21 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 }
 
 Component* GameObject::attachComponent(std::unique_ptr<Component> component, const TypeInfo* type) {
+  if (!type && component) type = Registry::global().find(std::type_index(typeid(*component)));
+  // A type's hooks hold for that very type only; anything else may override any callback.
+  const bool exact = type && component && type->cppType == std::type_index(typeid(*component));
+  return attach(std::move(component), type, exact ? type->hooks : static_cast<uint8_t>(kAllHooks));
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> component, const TypeInfo* type,
+                              uint8_t hooks) {
   Component* raw = component.get();
   raw->owner_ = this;
+  raw->engine_ = &engine_;
   raw->type_ = type ? type : Registry::global().find(std::type_index(typeid(*raw)));
+  raw->hooks_ = hooks;
   components_.push_back(std::move(component));
+  engine_.indexComponent(*raw);
   if (live_) engine_.refreshComponent(*raw);
   return raw;
 }

@@ -21,6 +21,11 @@ class GameObject {
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  // Side by side with the other objects (engine/object/small_blocks.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* where) noexcept { return where; }  // placement
+  static void operator delete(void*, void*) noexcept {}
 
   std::string name;
   std::string tag = "Untagged";
@@ -43,7 +48,7 @@ class GameObject {
   T* addComponent() {
     auto component = std::make_unique<T>();
     T* raw = component.get();
-    attachComponent(std::move(component), nullptr);
+    attach(std::move(component), nullptr, componentHooks<T>());
     return raw;
   }
   Component* addComponent(const TypeInfo& type);
@@ -94,6 +99,7 @@ class GameObject {
   friend class Transform;
   friend class Component;
   friend class SceneBuilder;
+  friend class Scene;
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -102,12 +108,16 @@ class GameObject {
       child->gameObject().collectInChildren<T>(out, includeInactive);
   }
   void parentChanged(bool wasActiveInHierarchy);
+  Component* attach(std::unique_ptr<Component> component, const TypeInfo* type, uint8_t hooks);
 
   Engine& engine_;
   Transform transform_;
   Lifeline life_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
+  size_t objectSlot_ = 0;       // place among the engine's objects
+  Scene* rootScene_ = nullptr;  // the scene that lists it as a root
+  uint32_t rootSlot_ = 0;       // place in that list, from 1
   bool activeSelf_ = true;
   bool live_ = false;  // attached to the engine's running world (callbacks flow)
   bool destroyQueued_ = false;

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -63,9 +64,16 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
   const Quat worldRotation = rotation();
   const Vec3 worldScale = lossyScale();
   const bool wasActive = owner_.activeInHierarchy();
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    parent_->children_.erase(parent_->children_.begin() +
+                             static_cast<std::ptrdiff_t>(siblingSlot_));
+    parent_->renumberChildren(siblingSlot_);
+  }
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    siblingSlot_ = parent_->children_.size();
+    parent_->children_.push_back(this);
+  }
   if (keepWorldPose) {
     setPosition(worldPosition);
     setRotation(worldRotation);
@@ -77,18 +85,23 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
   owner_.parentChanged(wasActive);
 }
 
-int Transform::siblingIndex() const {
-  if (!parent_) return 0;
-  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-  return static_cast<int>(it - parent_->children_.begin());
-}
-
 void Transform::setSiblingIndex(int index) {
   if (!parent_) return;
   auto& siblings = parent_->children_;
-  std::erase(siblings, this);
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(siblingSlot_));
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  parent_->renumberChildren(0);
+  owner_.engine().worldChanged();
+}
+
+void Transform::renumberChildren(size_t from) {
+  for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingSlot_ = i;
+}
+
+void Transform::pruneChildren() {
+  std::erase_if(children_, [this](const Transform* child) { return child->parent_ != this; });
+  renumberChildren(0);
 }
 
 Transform* Transform::find(std::string_view path) const {

@@ -52,7 +52,7 @@ class Transform {
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* child(int index) const { return children_.at(index); }
-  int siblingIndex() const;
+  int siblingIndex() const { return parent_ ? static_cast<int>(siblingSlot_) : 0; }
   void setSiblingIndex(int index);
   Transform* find(std::string_view path) const;  // "Child/Grandchild"
   Transform* root();
@@ -61,9 +61,15 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  void renumberChildren(size_t from);
+  // Drops the children that no longer name this as their parent (all at once, for a batch of
+  // destroyed objects).
+  void pruneChildren();
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  size_t siblingSlot_ = 0;  // place among the parent's children
 };
 
 }  // namespace engine

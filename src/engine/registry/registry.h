@@ -8,6 +8,7 @@
 //       .field("openAngle", &Door::openAngle)
 //       .op("Open", &Door::Open)          // no argument
 //       .op("SetSpeed", &Door::SetSpeed); // one int/float/bool/string/object/component/asset
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +49,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> createComponent;
   std::function<std::unique_ptr<Asset>()> createAsset;
   std::function<bool(const Component&)> matches;  // is this component of this type (or derived)
+  uint8_t hooks = 0xFF;  // per-frame callbacks a component of exactly this type overrides
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<std::pair<std::string, int>> enumValues;

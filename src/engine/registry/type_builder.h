@@ -171,6 +171,7 @@ TypeBuilder<T> Registry::component(const std::string& name) {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
   info.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info.hooks = componentHooks<T>();
   return TypeBuilder<T>(add(std::move(info)));
 }
 

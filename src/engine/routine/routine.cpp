@@ -1,8 +1,19 @@
 #include "engine/routine/routine.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/object/component.h"
+#include "engine/object/small_blocks.h"
 #include "engine/routine/routine_scheduler.h"
 
 namespace engine {
+
+void* Routine::promise_type::operator new(std::size_t size) { return takeSmallBlock(size); }
+
+void Routine::promise_type::operator delete(void* memory, std::size_t size) noexcept {
+  giveSmallBlock(memory, size);
+}
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     Handle finished) noexcept {
@@ -11,7 +22,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     if (promise.entry) promise.entry->current = promise.parent;
     return promise.parent;  // the parent continues at once
   }
-  if (promise.entry) promise.entry->finished = true;
+  if (promise.entry) promise.scheduler->finished(*promise.entry);
   return std::noop_coroutine();
 }
 
@@ -19,137 +30,293 @@ std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept 
   auto& promise = child.promise();
   promise.parent = parent;
   promise.entry = parent.promise().entry;
+  promise.scheduler = parent.promise().scheduler;
   if (promise.entry) promise.entry->current = child;
   return child;
 }
 
 void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept {
   auto& promise = handle.promise();
-  const Time& time = promise.entry->scheduler->time();
-  if (kind == TimeKind::Game) {
-    promise.wait = Routine::promise_type::Wait::GameTime;
-    promise.until = time.time + seconds;
-  } else {
-    promise.wait = Routine::promise_type::Wait::RealTime;
-    promise.until = time.unscaledTime + seconds;
-  }
+  if (promise.entry) promise.scheduler->waitFor(*promise.entry, kind, seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle handle) const noexcept {
   auto& promise = handle.promise();
-  promise.wait = Routine::promise_type::Wait::Frame;
-  promise.frame = promise.entry->scheduler->time().frameCount;
+  if (promise.entry) promise.scheduler->waitFrame(*promise.entry);
 }
 
 void WaitUntil::await_suspend(Routine::Handle handle) noexcept {
   auto& promise = handle.promise();
-  promise.wait = Routine::promise_type::Wait::Until;
-  promise.condition = std::move(condition);
+  if (promise.entry) promise.scheduler->waitUntil(*promise.entry, std::move(condition));
 }
 
+namespace {
+
+// Heap order: the earliest end on top, then the earliest started.
+bool later(const auto& a, const auto& b) {
+  return a.until != b.until ? a.until > b.until : a.order > b.order;
+}
+
+// The queues come mostly in start order already (a tick puts routines back to sleep in the order
+// it woke them): their runs are merged rather than the whole sorted again.
+template <class Item>
+void inStartOrder(std::vector<Item>& items) {
+  auto byOrder = [](const Item& a, const Item& b) { return a.order < b.order; };
+  std::vector<size_t> runs{0};
+  for (size_t i = 1; i < items.size(); ++i)
+    if (items[i].order < items[i - 1].order) runs.push_back(i);
+  if (runs.size() == 1) return;
+  if (runs.size() > 16) {
+    std::sort(items.begin(), items.end(), byOrder);
+    return;
+  }
+  runs.push_back(items.size());
+  auto at = [&](size_t i) { return items.begin() + static_cast<std::ptrdiff_t>(i); };
+  while (runs.size() > 2) {  // runs[i]..runs[i + 1] is run i; runs.back() is the end
+    const size_t count = runs.size() - 1;
+    std::vector<size_t> merged;
+    for (size_t k = 0; k + 1 < count; k += 2) {
+      std::inplace_merge(at(runs[k]), at(runs[k + 1]), at(runs[k + 2]), byOrder);
+      merged.push_back(runs[k]);
+    }
+    if (count % 2 == 1) merged.push_back(runs[count - 1]);
+    merged.push_back(items.size());
+    runs = std::move(merged);
+  }
+}
+
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() {
-  for (auto& entry : entries_)
-    if (entry->top) entry->top.destroy();
+  ++depth_;
+  for (size_t slot = 0; slot < entries_.size(); ++slot)
+    if (entries_[slot].top) entries_[slot].top.destroy();
 }
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
   if (!routine.valid()) return {};
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->id = nextId_++;
-  entry->owner = owner;
-  entry->top = routine.release();
-  entry->current = entry->top;
-  entry->scheduler = this;
-  entry->top.promise().entry = entry.get();
-  RoutineEntry& ref = *entry;
-  const uint64_t id = ref.id;
-  entries_.push_back(std::move(entry));
-  resume(ref);  // runs up to its first wait; a routine that ends at once is gone after this
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.add();
+    conditions_.emplace_back();
+  }
+  RoutineEntry& entry = entries_[slot];
+  entry.slot = slot;
+  entry.order = nextOrder_++;
+  entry.owner = owner;
+  entry.top = routine.release();
+  entry.current = entry.top;
+  entry.finished = entry.stopped = entry.dead = false;
+  entry.top.promise().entry = &entry;
+  entry.top.promise().scheduler = this;
+  // First in the owner's list.
+  entry.ownerPrev = 0;
+  entry.ownerNext = 0;
+  if (owner) {
+    uint32_t& head = owner->routineHead_;
+    entry.ownerNext = head;
+    if (head) entries_[head - 1].ownerPrev = slot + 1;
+    head = slot + 1;
+  }
+  ++live_;
+  const uint64_t id = entry.id();
+  resume(entry);  // runs up to its first wait; a routine that ends at once is gone after this
+  reclaim();
   return RoutineHandle(id);
 }
 
 void RoutineScheduler::resume(RoutineEntry& entry) {
   ++depth_;
-  entry.current.promise().wait = Routine::promise_type::Wait::None;
+  entry.wait = RoutineWait::None;
+  ++entry.waitToken;
   entry.current.resume();
   --depth_;
-  if ((entry.finished || entry.stopped) && depth_ == 0) compact();
+  // A routine that stopped without a wait of ours (an awaitable of its own) goes on next frame.
+  if (!entry.dead && entry.wait == RoutineWait::None)
+    frameWaits_.push_back(
+        {-std::numeric_limits<double>::infinity(), entry.order, entry.slot, entry.waitToken});
+}
+
+void RoutineScheduler::waitFor(RoutineEntry& entry, TimeKind kind, double seconds) {
+  const bool game = kind == TimeKind::Game;
+  entry.wait = game ? RoutineWait::GameTime : RoutineWait::RealTime;
+  entry.until = (game ? time_.time : time_.unscaledTime) + seconds;
+  auto& heap = game ? gameTimers_ : realTimers_;
+  heap.push_back({entry.until, entry.order, entry.slot, entry.waitToken});
+  std::push_heap(heap.begin(), heap.end(),
+                 [](const Item& a, const Item& b) { return later(a, b); });
+}
+
+void RoutineScheduler::waitFrame(RoutineEntry& entry) {
+  entry.wait = RoutineWait::Frame;
+  frameWaits_.push_back(
+      {static_cast<double>(time_.frameCount), entry.order, entry.slot, entry.waitToken});
+}
+
+void RoutineScheduler::waitUntil(RoutineEntry& entry, std::function<bool()> condition) {
+  entry.wait = RoutineWait::Until;
+  conditions_[entry.slot] = std::move(condition);
+  conditionWaits_.push_back({0, entry.order, entry.slot, entry.waitToken});
+}
+
+void RoutineScheduler::finished(RoutineEntry& entry) {
+  entry.finished = true;
+  end(entry);
+}
+
+void RoutineScheduler::end(RoutineEntry& entry) {
+  if (entry.dead) return;
+  entry.dead = true;
+  --live_;
+  if (entry.wait == RoutineWait::GameTime || entry.wait == RoutineWait::RealTime) ++staleTimers_;
+  if (entry.ownerPrev)
+    entries_[entry.ownerPrev - 1].ownerNext = entry.ownerNext;
+  else if (entry.owner)
+    entry.owner->routineHead_ = entry.ownerNext;
+  if (entry.ownerNext) entries_[entry.ownerNext - 1].ownerPrev = entry.ownerPrev;
+  entry.ownerPrev = entry.ownerNext = 0;
+  dead_.push_back(entry.slot);
+}
+
+RoutineEntry* RoutineScheduler::find(RoutineHandle handle) {
+  const uint64_t slot = handle.id() & 0xFFFFFFFFu;
+  if (slot == 0 || slot > entries_.size()) return nullptr;
+  RoutineEntry& entry = entries_[slot - 1];
+  return entry.id() == handle.id() && !entry.dead ? &entry : nullptr;
+}
+
+const RoutineEntry* RoutineScheduler::find(RoutineHandle handle) const {
+  return const_cast<RoutineScheduler*>(this)->find(handle);
+}
+
+void RoutineScheduler::stopEntry(RoutineEntry& entry) {
+  if (entry.dead) return;
+  entry.stopped = true;
+  end(entry);
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
-  for (auto& entry : entries_)
-    if (entry->id == handle.id()) entry->stopped = true;
-  if (depth_ == 0) compact();
+  if (RoutineEntry* entry = find(handle)) stopEntry(*entry);
+  reclaim();
 }
 
 void RoutineScheduler::stopAll(const Component* owner) {
-  bool any = false;
-  for (auto& entry : entries_)
-    if (entry->owner == owner && !entry->stopped && !entry->finished) {
-      entry->stopped = true;
-      any = true;
-    }
-  if (any && depth_ == 0) compact();
-}
-
-bool RoutineScheduler::isRunning(RoutineHandle handle) const {
-  for (const auto& entry : entries_)
-    if (entry->id == handle.id()) return !entry->finished && !entry->stopped;
-  return false;
-}
-
-size_t RoutineScheduler::count() const {
-  size_t n = 0;
-  for (const auto& entry : entries_) n += !entry->finished && !entry->stopped;
-  return n;
-}
-
-bool RoutineScheduler::ready(const RoutineEntry& entry) const {
-  auto& promise = entry.current.promise();
-  using Wait = Routine::promise_type::Wait;
-  switch (promise.wait) {
-    case Wait::None:
-      return true;
-    case Wait::GameTime:
-      return time_.time >= promise.until - 1e-9;
-    case Wait::RealTime:
-      return time_.unscaledTime >= promise.until - 1e-9;
-    case Wait::Frame:
-      return time_.frameCount > promise.frame;
-    case Wait::Until:
-      return promise.condition();
+  if (!owner || !owner->routineHead_) return;
+  for (uint32_t next = owner->routineHead_; next;) {
+    RoutineEntry& entry = entries_[next - 1];
+    next = entry.ownerNext;
+    stopEntry(entry);  // unlinks it
   }
-  return true;
+  reclaim();
+}
+
+bool RoutineScheduler::isRunning(RoutineHandle handle) const { return find(handle) != nullptr; }
+
+bool RoutineScheduler::current(const Item& item) const {
+  const RoutineEntry& entry = entries_[item.slot];
+  return !entry.dead && entry.waitToken == item.token;
 }
 
 void RoutineScheduler::tick() {
-  // Routines started during this tick wait for the next one; index loop because starting a
-  // routine appends to the list.
-  const size_t n = entries_.size();
+  // What wakes now is chosen before any of it runs: routines started or put to sleep during this
+  // tick wait for the next one. Conditions are asked in turn, as each routine comes up.
   ++depth_;
-  for (size_t i = 0; i < n && i < entries_.size(); ++i) {
-    RoutineEntry& entry = *entries_[i];
-    if (entry.finished || entry.stopped) continue;
-    if (!ready(entry)) continue;
-    entry.current.promise().wait = Routine::promise_type::Wait::None;
-    entry.current.resume();
+  // Gathered from the items alone; whether each is still current is asked as it comes up, so
+  // that a record is read once per wake-up. Frame waits first, taken over whole: in a steady
+  // frame nearly all of them are due.
+  const double frame = static_cast<double>(time_.frameCount);
+  ready_.swap(frameWaits_);
+  frameWaits_.clear();
+  size_t due = 0;
+  for (const Item& item : ready_) {
+    if (item.until < frame)
+      ready_[due++] = item;
+    else
+      frameWaits_.push_back(item);  // asked for during this frame, before the tick
+  }
+  ready_.resize(due);
+  auto dueTimers = [&](std::vector<Item>& heap, double now) {
+    auto cmp = [](const Item& a, const Item& b) { return later(a, b); };
+    while (!heap.empty() && now >= heap.front().until - 1e-9) {
+      std::pop_heap(heap.begin(), heap.end(), cmp);
+      ready_.push_back(heap.back());
+      heap.pop_back();
+    }
+  };
+  dueTimers(gameTimers_, time_.time);
+  dueTimers(realTimers_, time_.unscaledTime);
+  ready_.insert(ready_.end(), conditionWaits_.begin(), conditionWaits_.end());
+  conditionWaits_.clear();
+  inStartOrder(ready_);
+  // Runs may add to ready_'s sources but never to ready_ itself.
+  // With many routines, records and frames come from memory: they are asked for ahead of their
+  // turn.
+  const bool many = ready_.size() > 2048;
+  for (size_t i = 0; i < ready_.size(); ++i) {
+    if (many && i + 16 < ready_.size()) __builtin_prefetch(&entries_[ready_[i + 16].slot]);
+    if (many && i + 8 < ready_.size())
+      if (auto* frame = static_cast<char*>(entries_[ready_[i + 8].slot].current.address())) {
+        __builtin_prefetch(frame);
+        __builtin_prefetch(frame + 64);
+      }
+    const Item item = ready_[i];
+    if (!current(item)) continue;  // stopped by an earlier one
+    RoutineEntry& entry = entries_[item.slot];
+    if (entry.wait == RoutineWait::Until) {
+      if (!conditions_[item.slot]()) {
+        if (current(item)) conditionWaits_.push_back(item);
+        continue;
+      }
+      if (!current(item)) continue;  // the condition stopped it
+      conditions_[item.slot] = nullptr;
+    }
+    resume(entry);
   }
   --depth_;
-  compact();
+  reclaim();
 }
 
-void RoutineScheduler::compact() {
+void RoutineScheduler::reclaim() {
   if (depth_ != 0) return;
-  // Destroying a frame can run destructors that stop other routines: collect first.
-  std::vector<Routine::Handle> dead;
-  std::erase_if(entries_, [&dead](const std::unique_ptr<RoutineEntry>& entry) {
-    if (!entry->finished && !entry->stopped) return false;
-    dead.push_back(entry->top);
-    return true;
-  });
-  ++depth_;
-  for (auto handle : dead) handle.destroy();
-  --depth_;
+  // Freeing a frame can run destructors that stop other routines: those join the next batch.
+  while (!dead_.empty()) {
+    std::vector<uint32_t> batch;
+    batch.swap(dead_);
+    ++depth_;
+    for (uint32_t slot : batch) {
+      RoutineEntry& entry = entries_[slot];
+      if (entry.top) std::exchange(entry.top, {}).destroy();
+      entry.current = {};
+      conditions_[slot] = nullptr;
+    }
+    --depth_;
+    for (uint32_t slot : batch) {
+      RoutineEntry& entry = entries_[slot];
+      ++entry.generation;
+      entry.owner = nullptr;
+      entry.wait = RoutineWait::None;
+      ++entry.waitToken;
+      free_.push_back(slot);
+    }
+  }
+  dropStaleTimers();
+}
+
+void RoutineScheduler::dropStaleTimers() {
+  // Routines stopped while they slept leave their timers behind; once they are the greater part,
+  // the heaps are rebuilt without them.
+  const size_t total = gameTimers_.size() + realTimers_.size();
+  if (staleTimers_ < 64 || staleTimers_ * 2 < total) return;
+  auto cmp = [](const Item& a, const Item& b) { return later(a, b); };
+  for (auto* heap : {&gameTimers_, &realTimers_}) {
+    std::erase_if(*heap, [&](const Item& item) { return !current(item); });
+    std::make_heap(heap->begin(), heap->end(), cmp);
+  }
+  staleTimers_ = 0;
 }
 
 }  // namespace engine

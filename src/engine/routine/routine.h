@@ -14,6 +14,7 @@
 // or destroyed. A started routine runs at once up to its first wait, so what it does before
 // waiting happens in the frame that started it, not one frame late.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,13 +33,13 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct promise_type {
-    enum class Wait { None, GameTime, RealTime, Frame, Until };
-    Wait wait = Wait::None;
-    double until = 0;
-    int64_t frame = 0;
-    std::function<bool()> condition;
     Handle parent;
-    RoutineEntry* entry = nullptr;
+    RoutineEntry* entry = nullptr;  // the scheduler's record of the routine this one runs in
+    RoutineScheduler* scheduler = nullptr;
+
+    // Frames side by side with the engine's other small things (engine/object/small_blocks.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

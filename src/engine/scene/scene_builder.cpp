@@ -250,7 +250,7 @@ GameObject* SceneBuilder::build(const nlohmann::json& description, GameObject* p
         component = object->attachComponent(type->createComponent(), type);
       }
       pending_.push_back(std::make_unique<PendingComponent>(
-          PendingComponent{component, type, data, &document, path}));
+          PendingComponent{component, type, &data, &document, path}));
     }
   }
   if (description.contains("children")) {
@@ -271,7 +271,7 @@ void SceneBuilder::decodeAll() {
     context.objectPath = pending->objectPath;
     context.owner = &pending->component->gameObject();
     DecodeContext::Field typeField(context, pending->type->name);
-    for (auto it = pending->data.begin(); it != pending->data.end(); ++it) {
+    for (auto it = pending->data->begin(); it != pending->data->end(); ++it) {
       if (it.key() == "type") continue;
       DecodeContext::Field field(context, it.key());
       if (it.key() == "enabled") {

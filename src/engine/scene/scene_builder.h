@@ -51,7 +51,7 @@ class SceneBuilder {
   struct PendingComponent {
     Component* component;
     const TypeInfo* type;
-    nlohmann::json data;
+    const nlohmann::json* data;  // in the document being built, alive until decodeAll
     Document* document;
     std::string objectPath;
   };

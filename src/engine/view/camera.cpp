@@ -14,15 +14,40 @@ const Mat4 kFlipZ = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
 
 }  // namespace
 
+namespace {
+
+// The cameras in hierarchy order, found again only when the world changed since: main() is
+// asked many times a frame (per coin, per physics step) and finds its answer in this list.
+struct LiveCameras {
+  uint64_t version = 0;
+  bool known = false;
+  std::vector<Ref<Camera>> cameras;
+};
+
+const std::vector<Ref<Camera>>& liveCameras(Engine& engine) {
+  LiveCameras& live = engine.slot<LiveCameras>();
+  if (!live.known || live.version != engine.worldVersion()) {
+    live.cameras.clear();
+    for (Camera* camera : engine.findAll<Camera>()) live.cameras.emplace_back(camera);
+    live.version = engine.worldVersion();
+    live.known = true;
+  }
+  return live.cameras;
+}
+
+}  // namespace
+
 Camera* Camera::main(Engine& engine) {
-  std::vector<Camera*> cameras = engine.findAll<Camera>();
-  for (Camera* camera : cameras)
-    if (camera->gameObject().compareTag("MainCamera")) return camera;
-  return cameras.empty() ? nullptr : cameras.front();
+  // Tags are plain fields: they are read on every call.
+  const auto& cameras = liveCameras(engine);
+  for (const Ref<Camera>& camera : cameras)
+    if (camera->gameObject().compareTag("MainCamera")) return camera.get();
+  return cameras.empty() ? nullptr : cameras.front().get();
 }
 
 std::vector<Camera*> Camera::all(Engine& engine) {
-  std::vector<Camera*> cameras = engine.findAll<Camera>();
+  std::vector<Camera*> cameras;
+  for (const Ref<Camera>& camera : liveCameras(engine)) cameras.push_back(camera.get());
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return cameras;

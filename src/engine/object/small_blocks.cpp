@@ -1,0 +1,84 @@
+#include "engine/object/small_blocks.h"
+
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kGrain = 16;  // the default alignment of new
+constexpr size_t kLargest = 512;
+constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kKinds = kLargest / kGrain + 1;
+
+bool pooled(size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)size;
+  return false;
+#else
+  return size <= kLargest;
+#endif
+}
+
+class SmallBlocks {
+ public:
+  void* take(size_t size) {
+    const size_t kind = (size + kGrain - 1) / kGrain;
+    std::lock_guard lock(mutex_);
+    if (auto& freed = free_[kind]; !freed.empty()) {
+      void* slot = freed.back();
+      freed.pop_back();
+      return slot;
+    }
+    const size_t bytes = kind * kGrain;
+    if (static_cast<size_t>(end_[kind] - next_[kind]) < bytes) {
+      blocks_.emplace_back(new (std::align_val_t(64)) std::byte[kBlock]);
+      next_[kind] = blocks_.back().get();
+      end_[kind] = next_[kind] + kBlock;
+    }
+    void* slot = next_[kind];
+    next_[kind] += bytes;
+    return slot;
+  }
+
+  void give(void* memory, size_t size) {
+    const size_t kind = (size + kGrain - 1) / kGrain;
+    std::lock_guard lock(mutex_);
+    free_[kind].push_back(memory);
+  }
+
+ private:
+  struct AlignedDelete {
+    void operator()(std::byte* block) const { ::operator delete[](block, std::align_val_t(64)); }
+  };
+  std::mutex mutex_;
+  // Freed slots, listed apart from them: taking one reads this list, not the (cold) slot.
+  std::vector<void*> free_[kKinds];
+  std::byte* next_[kKinds] = {};
+  std::byte* end_[kKinds] = {};
+  std::vector<std::unique_ptr<std::byte[], AlignedDelete>> blocks_;
+};
+
+// Never destroyed: things may still be freed while the program's statics go.
+SmallBlocks& blocks() {
+  static SmallBlocks* made = new SmallBlocks;
+  return *made;
+}
+
+}  // namespace
+
+void* takeSmallBlock(std::size_t size) {
+  if (!pooled(size)) return ::operator new(size);
+  return blocks().take(size == 0 ? 1 : size);
+}
+
+void giveSmallBlock(void* memory, std::size_t size) noexcept {
+  if (!memory) return;
+  if (!pooled(size)) return ::operator delete(memory);
+  blocks().give(memory, size == 0 ? 1 : size);
+}
+
+}  // namespace engine
