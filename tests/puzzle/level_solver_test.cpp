@@ -211,6 +211,29 @@ TEST(LevelSolver, TheDeadEndSurveyCountsEveryReachableState) {
   EXPECT_EQ(winnable(BoardModel(f.level()), 1000), Winnable::Yes);
 }
 
+TEST(LevelSolver, AnAnimalShutInByObstaclesIsUnsolvableWithoutASearch) {
+  // Trees above and below the standing pig; the lying one beside it is free.
+  Fixture f(R"([{"size": [4, 4],
+      "obstacles": [{"element": "Tree", "position": [1, 0]}, {"element": "Tree", "position": [1, 3]}],
+      "movableObjects": [{"element": "Pig", "position": [3, 1], "angle": 90},
+                         {"element": "Pig", "position": [0, 1]},
+                         {"element": "Pig", "position": [1, 1]}]}])");
+  const BoardModel board(f.level());
+  EXPECT_EQ(board.lockedIn(), 2);
+  const SearchResult search = board.solve();
+  EXPECT_EQ(search.outcome, SearchOutcome::Unsolvable);
+  EXPECT_EQ(search.generated, 0u);
+  const LevelReport report = checkLevel(f.level());
+  ASSERT_EQ(report.faults.size(), 1u);
+  EXPECT_EQ(report.faults[0],
+            "cannot be won: animal 2 (Pig) is shut in on both sides, it never reaches a road");
+  // A gate is no wall: behind one the pig waits for it to open.
+  Fixture gated(R"([{"size": [3, 4],
+      "obstacles": [{"element": "Gate", "position": [1, 0]}, {"element": "Tree", "position": [1, 3]}],
+      "movableObjects": [{"element": "Pig", "position": [1, 1]}]}])");
+  EXPECT_EQ(BoardModel(gated.level()).lockedIn(), -1);
+}
+
 TEST(LevelSolver, SpawnOrderWinsOnlyWhenEachAnimalCanLeaveInTurn) {
   // A pig lying in row 0 over a pig standing below it: top one first wins, the other order not.
   Fixture f(

@@ -89,7 +89,14 @@ LevelReport checkLevel(const Level& level, RoadEdges roads, SearchLimits limits)
   report.animals = static_cast<int>(level.movableObjects.size());
   report.faults = layoutFaults(level);
   if (!report.faults.empty()) return report;
-  SearchResult search = BoardModel(level, roads).solve(limits);
+  const BoardModel board(level, roads);
+  if (const int locked = board.lockedIn(); locked >= 0) {
+    report.faults.push_back("cannot be won: animal " + std::to_string(locked) + " (" +
+                            level.movableObjects[static_cast<size_t>(locked)].element->name +
+                            ") is shut in on both sides, it never reaches a road");
+    return report;
+  }
+  SearchResult search = board.solve(limits);
   report.outcome = search.outcome;
   switch (search.outcome) {
     case SearchOutcome::Solved:

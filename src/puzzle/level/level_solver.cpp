@@ -246,6 +246,27 @@ bool BoardModel::exitOf(int index, SolutionStep* step) const {
   return false;
 }
 
+int BoardModel::lockedIn() const {
+  for (int i = 0; i < animalCount(); ++i) {
+    if (!present(i)) continue;
+    const Track& t = tracks_[static_cast<size_t>(i)];
+    const int a0 = at_[static_cast<size_t>(i)];
+    bool out = false;
+    for (const int sign : {1, -1}) {
+      const BoardDirection way = t.across
+                                     ? (sign > 0 ? BoardDirection::PlusX : BoardDirection::MinusX)
+                                     : (sign > 0 ? BoardDirection::MinusZ : BoardDirection::PlusZ);
+      bool open = roads_.has(edgeOf(way));
+      for (int a = sign > 0 ? a0 + t.length : a0 - 1; open && a >= 0 && a < t.end; a += sign)
+        for (int k = 0; k < t.count && open; ++k)
+          open = ground_[static_cast<size_t>(cellAt(t, a, k))] != kBlocked;
+      out = out || open;
+    }
+    if (!out) return i;
+  }
+  return -1;
+}
+
 bool BoardModel::clearsByExits(std::vector<SolutionStep>* exits) {
   // A work list: an animal is looked at again only when a cell of its track has emptied.
   queue_.clear();
@@ -296,6 +317,7 @@ class BoardSearch {
 
   SearchResult run() {
     SearchResult result;
+    if (board_.lockedIn() >= 0) return result;  // unsolvable, without a search
     std::vector<SolutionStep> tail;
     if (board_.clearsByExits(&tail)) {
       result.outcome = SearchOutcome::Solved;

@@ -95,6 +95,10 @@ class BoardModel {
   // Can animal `index` leave with one move now (gates open)? `step` receives the move.
   bool canLeave(int index, SolutionStep* step = nullptr) const { return exitOf(index, step); }
 
+  // An animal shut in on both sides by obstacles or walls (its track reaches no road): such a
+  // board can never be won, whatever the others do. -1 when there is none.
+  int lockedIn() const;
+
   // A winning sequence from the current state, within `limits`. Shortest: A* with the count of
   // animals still on the board (plus one when exits alone cannot clear it) as the estimate, which
   // never overshoots, so the first win found is a shortest one.
