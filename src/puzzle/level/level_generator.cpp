@@ -41,7 +41,7 @@ uint64_t mix(uint64_t a, uint64_t b) {
 }
 
 // Kind names, in the order addGeneratorKinds writes them.
-enum AnimalKind { kPig, kCow, kBear, kAnimalKinds };
+enum AnimalKind { kPig, kCow, kBear, kSheep, kHorse, kAnimalKinds };
 enum ObstacleKind { kTree, kHayBale, kPond, kGate, kObstacleKinds };
 
 BoardDirection opposite(BoardDirection d) {
@@ -186,6 +186,10 @@ Int2 footprintOf(int kind) {
       return {1, 3};
     case kBear:
       return {2, 2};
+    case kSheep:
+      return {1, 1};
+    case kHorse:
+      return {1, 4};
     default:
       return {1, 2};
   }
@@ -226,7 +230,8 @@ class BoardMaker {
         b_(plan.size),
         reserved_(static_cast<size_t>(plan.size.x * plan.size.y), 0),
         treesLeft_(5 * plan.partWay + 2),
-        weights_{std::max(0, 10 - plan.cows - plan.bears), plan.cows, plan.bears} {
+        weights_{std::max(0, 10 - plan.cows - plan.bears - plan.sheep - plan.horses), plan.cows,
+                 plan.bears, plan.sheep, plan.horses} {
     level_.size = plan.size;
   }
 
@@ -750,7 +755,7 @@ const std::vector<FixedLevel>& fixedLevels() {
 void addGeneratorKinds(LevelDatabase& database) {
   database.movableObjects.clear();
   database.obstacles.clear();
-  const char* animals[] = {"Pig", "Cow", "Bear"};
+  const char* animals[] = {"Pig", "Cow", "Bear", "Sheep", "Horse"};
   for (int k = 0; k < kAnimalKinds; ++k) {
     MovableObject kind;
     kind.name = animals[k];
@@ -770,45 +775,63 @@ void addGeneratorKinds(LevelDatabase& database) {
 }
 
 LevelPlan curvePlan(int number, double floor, int deadEndsFrom) {
-  LevelPlan plan;
-  plan.deadEnds = deadEndsFrom > 0 && number >= deadEndsFrom;
+  // The teaching levels: one new thing each, no dead ends.
   switch (number) {
     case 4:
-      plan = {{4, 5}, 4, 0, 1, 0, 0, 0, 0, 4, 0, false, false, "a tree stands in the way"};
-      return plan;
+      return {.size = {4, 5},
+              .animals = 4,
+              .obstacles = 1,
+              .target = 4,
+              .note = "a tree stands in the way"};
     case 5:
-      plan = {{4, 6}, 5, 0, 0, 0, 0, 5, 0, 5, 0, false, false, "the cow is long"};
-      return plan;
+      return {.size = {4, 6}, .animals = 5, .cows = 5, .target = 5, .note = "the cow is long"};
     case 6:
-      plan = {{5, 6}, 6, 0, 1, 0, 0, 2, 3, 6, 0, false, false, "the bear is wide"};
-      return plan;
+      return {.size = {5, 6},
+              .animals = 6,
+              .obstacles = 1,
+              .cows = 2,
+              .bears = 3,
+              .target = 6,
+              .note = "the bear is wide"};
     case 7:
-      plan = {{5, 6}, 5, 1, 0, 0, 0, 2, 0, 10, 0, false, false, "move one aside first"};
-      return plan;
+      return {.size = {5, 6},
+              .animals = 5,
+              .partWay = 1,
+              .cows = 2,
+              .target = 10,
+              .note = "move one aside first"};
     case 8:
-      plan = {{5, 6}, 6, 0, 0, 0, 1, 2, 1, 7, 0, false, false, "wait for the gate to open"};
-      return plan;
+      return {.size = {5, 6},
+              .animals = 6,
+              .gates = 1,
+              .cows = 2,
+              .bears = 1,
+              .target = 7,
+              .note = "wait for the gate to open"};
     case 9:
-      plan = {{5, 7},
-              6,
-              1,
-              0,
-              0,
-              1,
-              2,
-              1,
-              11,
-              0,
-              false,
-              false,
-              "the one moved aside leaves through the gate"};
-      return plan;
+      return {.size = {5, 7},
+              .animals = 6,
+              .partWay = 1,
+              .gates = 1,
+              .cows = 2,
+              .bears = 1,
+              .target = 11,
+              .note = "the one moved aside leaves through the gate"};
     case 10:
-      plan = {{5, 7}, 8, 1, 1, 3, 0, 3, 1, 12, 0, false, false, "nobody leaves past the hay bales"};
-      return plan;
+      return {.size = {5, 7},
+              .animals = 8,
+              .partWay = 1,
+              .obstacles = 1,
+              .hedge = 3,
+              .cows = 3,
+              .bears = 1,
+              .target = 12,
+              .note = "nobody leaves past the hay bales"};
     default:
       break;
   }
+  LevelPlan plan;
+  plan.deadEnds = deadEndsFrom > 0 && number >= deadEndsFrom;
   const double t = std::clamp((number - 11) / 189.0, 0.0, 1.0);
   // Ten-level rounds: rising, a rest in the middle, a hard one near the end, a rest to close.
   const int cycle = (number - 11) % 10;
@@ -825,6 +848,8 @@ LevelPlan curvePlan(int number, double floor, int deadEndsFrom) {
   plan.gates = number >= 12 && (cycle == 1 || cycle == 5 || cycle == 8) ? 1 + (t > 0.5) : 0;
   plan.cows = 3;
   plan.bears = t > 0.3 ? 2 : 1;
+  plan.sheep = number >= 12 ? 1 + (t > 0.4) : 0;
+  plan.horses = number >= 16 ? 1 : 0;
   // About 2.3 cells an animal; the board fills up as the curve rises.
   const double density = 0.45 + 0.12 * t;
   const double area = (plan.animals * 2.3 + plan.obstacles + plan.hedge + plan.gates) / density;
@@ -833,7 +858,11 @@ LevelPlan curvePlan(int number, double floor, int deadEndsFrom) {
   plan.size = {columns, rows};
   plan.target = floor + 1.5 + 11 * t + saw[cycle];
   plan.atLeast = number > 20 ? floor + 0.2 : 0;
-  plan.note = plan.rest ? "a rest" : "";
+  plan.introduces = number == 12 ? "Sheep" : number == 16 ? "Horse" : "";
+  plan.note = number == 12   ? "the sheep takes a single cell"
+              : number == 16 ? "the horse is the longest"
+              : plan.rest    ? "a rest"
+                             : "";
   return plan;
 }
 
@@ -852,6 +881,11 @@ bool generateLevel(const LevelPlan& plan, uint64_t seed, const LevelDatabase& da
     Level level;
     if (!build(plan, rng, database, level)) continue;
     if (plan.partWay > 0 && BoardModel(level).clearsByExits()) continue;  // no knot held
+    if (!plan.introduces.empty() &&
+        std::none_of(
+            level.movableObjects.begin(), level.movableObjects.end(),
+            [&](const MovableObjectData& m) { return m.element->name == plan.introduces; }))
+      continue;
     breakSpawnOrder(level);
     if (spawnOrderWins(level)) continue;
     SearchLimits limits;

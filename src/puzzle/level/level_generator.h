@@ -18,16 +18,18 @@ namespace puzzle {
 struct LevelPlan {
   Int2 size{5, 6};
   int animals = 6;
-  int partWay = 0;          // part-way moves wanted in the shortest solution (at least)
-  int obstacles = 0;        // trees and ponds inside the board
-  int hedge = 0;            // hay bales along one edge: a side the animals cannot leave by
-  int gates = 0;            // moving gates; the first knot's animal leaves through one
-  int cows = 0, bears = 0;  // share of each kind in 1/10 (pigs fill the rest)
-  double target = 0;        // difficulty wanted
-  double atLeast = 0;       // difficulty the level must reach
-  bool deadEnds = false;    // may a player get stuck (and replay)?
+  int partWay = 0;    // part-way moves wanted in the shortest solution (at least)
+  int obstacles = 0;  // trees and ponds inside the board
+  int hedge = 0;      // hay bales along one edge: a side the animals cannot leave by
+  int gates = 0;      // moving gates; the first knot's animal leaves through one
+  // Share of each kind in 1/10 (pigs fill the rest).
+  int cows = 0, bears = 0, sheep = 0, horses = 0;
+  double target = 0;      // difficulty wanted
+  double atLeast = 0;     // difficulty the level must reach
+  bool deadEnds = false;  // may a player get stuck (and replay)?
   bool rest = false;
-  std::string note;
+  std::string note = {};
+  std::string introduces = {};  // a kind that must be on the board
 };
 
 // Levels after this one may not be easier than it.
