@@ -141,10 +141,11 @@ class Builder {
   }
 
   struct Ahead {
-    int cells = 0;          // free cells before the stop
-    bool edge = false;      // reaches the edge
-    bool gateStop = false;  // stopped by a gate (when gates count as shut)
-    bool piece = false;     // stopped by a piece (not only by obstacles)
+    int cells = 0;                     // free cells before the stop
+    bool edge = false;                 // reaches the edge
+    bool gateStop = false;             // stopped by a gate (when gates count as shut)
+    bool piece = false;                // stopped by a piece (not only by obstacles)
+    int pieces[2] = {kEmpty, kEmpty};  // the pieces it stopped against
   };
   // Going `d` from `r` (whose own cells are ignored), with gates open or shut.
   Ahead look(const CellRect& r, BoardDirection d, bool gatesOpen) const {
@@ -156,7 +157,10 @@ class Builder {
               gate = true;
             else if (v != kEmpty)
               blocked = true;
-            if (v >= 0) a.piece = true;
+            if (v >= 0) {
+              a.piece = true;
+              a.pieces[a.pieces[0] >= 0 && a.pieces[0] != v ? 1 : 0] = v;
+            }
           })) {
         a.edge = true;
         return a;
@@ -275,8 +279,8 @@ class BoardMaker {
   std::vector<Pull> pulls(int id);
   void apply(const Pull& pull);
   void undo(const Pull& pull, const Piece& before, const CellRect& way);
-  // How many pieces exits alone cannot take off the board as it stands.
-  int stuck() const;
+  // How many pieces exits alone cannot take off the board as it stands; `which` marks them.
+  int stuck(std::vector<char>* which = nullptr) const;
   // The level's obstacles with the trees planted so far.
   Level planted() const;
 
@@ -290,6 +294,12 @@ class BoardMaker {
   std::vector<int> reserved_;   // moves of the plan pass these cells: no tree may go there
   std::vector<Int2> gates_;
   std::vector<CellRect> trees_;
+  // Pieces held by knots tied before: they stay put while a new knot is undone, so they shut a
+  // side as well as a tree.
+  std::vector<char> held_;
+  bool held(int id) const {
+    return id < 0 || (id < static_cast<int>(held_.size()) && held_[static_cast<size_t>(id)]);
+  }
   int treesLeft_;
   int weights_[kAnimalKinds];
 };
@@ -461,12 +471,13 @@ bool BoardMaker::treeSpot(const CellRect& r, BoardDirection d, int k, CellRect& 
 
 bool BoardMaker::oneWay(const Piece& p, CellRect& spot) const {
   // Where trees would keep `p` from leaving the way it does not leave by, if it needs any;
-  // false when that side is open and cannot be shut.
-  // A piece on that side could leave and let it out, so only obstacles count.
+  // false when that side is open and cannot be shut. A piece there could leave and let it out,
+  // unless a knot tied before holds it.
   spot = kNoTree;
   const BoardDirection other = opposite(p.exit);
   const Builder::Ahead ahead = b_.look(p.rect, other, true);
-  if (!ahead.edge && !ahead.piece) return true;
+  if (!ahead.edge && (!ahead.piece || (held(ahead.pieces[0]) && held(ahead.pieces[1]))))
+    return true;
   for (int k = 1; k <= ahead.cells; ++k)
     if (treeSpot(p.rect, other, k, spot)) return true;
   return ahead.edge && treeSpot(p.rect, other, ahead.cells + 1, spot);
@@ -495,7 +506,7 @@ Level BoardMaker::planted() const {
   return level;
 }
 
-int BoardMaker::stuck() const {
+int BoardMaker::stuck(std::vector<char>* which) const {
   Level now = planted();
   for (const Piece& p : pieces_)
     now.movableObjects.push_back(
@@ -503,6 +514,10 @@ int BoardMaker::stuck() const {
   BoardModel board(now);
   std::vector<SolutionStep> exits;
   board.clearsByExits(&exits);
+  if (which) {
+    which->assign(pieces_.size(), 1);
+    for (const SolutionStep& e : exits) (*which)[static_cast<size_t>(e.animal)] = 0;
+  }
   return board.animalCount() - static_cast<int>(exits.size());
 }
 
@@ -536,10 +551,11 @@ std::vector<BoardMaker::Pull> BoardMaker::pulls(int id) {
         inTheWay = static_cast<int>(o) != id && ways_[o].overlaps(pull.back) &&
                    !ways_[o].overlaps(pull.rest);
       if (!inTheWay) continue;
-      // Shut behind by an obstacle (a piece there could leave and let it out backwards).
+      // Shut behind by an obstacle, or a piece a knot tied before holds (another piece there
+      // could leave and let it out backwards).
       const Builder::Ahead behind = b_.look(pull.back, opposite(forward), true);
       pull.backTree = kNoTree;
-      if (behind.edge || behind.piece) {
+      if (behind.edge || (behind.piece && !(held(behind.pieces[0]) && held(behind.pieces[1])))) {
         if (!towardsExit) continue;
         bool planted = false;
         for (int k = 1; k <= behind.cells + (behind.edge ? 1 : 0) && !planted; ++k)
@@ -581,6 +597,7 @@ void BoardMaker::undo(const Pull& pull, const Piece& before, const CellRect& way
 // and across p's track, then p pulled back into b's way. With `gate`, p's way out passes a gate.
 bool BoardMaker::knot(bool gate) {
   int budget = 300;
+  stuck(&held_);
   std::vector<Spot> ps =
       spots({0, 0, size().x, size().y}, [&](const Piece& candidate, const CellRect& way) {
         // Room ahead for what it waits on, and behind to be pulled back into.
