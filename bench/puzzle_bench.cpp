@@ -1,14 +1,19 @@
 // Animal Jam costs: a headless frame (update plus physics) on the most crowded board while its
-// animals walk, frames during coin rains of 32 to 1000 coins, and `levels verify` over the whole
-// database. The frame benchmarks report the median frame as "median_ms" (goal: at most 1 ms each).
+// animals walk, frames during coin rains of 32 to 1000 coins, the level solver on a board of 48
+// animals (goal: an answer, solution or limit, within 2 s and 256 MB), making the 200 shipped
+// levels (goal: 30 s) and `levels verify` over all of them (goal: 2 s). The frame benchmarks report
+// the median frame as "median_ms" (goal: at most 1 ms each).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "app/game.h"
+#include "app/levels_tool.h"
 #include "engine/core/clock.h"
 #include "engine/scene/object_pools.h"
 #include "puzzle/animal/movable_controller.h"
@@ -16,7 +21,9 @@
 #include "puzzle/flow/game_controller.h"
 #include "puzzle/flow/level_controller.h"
 #include "puzzle/flow/level_objects_spawner.h"
+#include "puzzle/level/in_order.h"
 #include "puzzle/level/level_checks.h"
+#include "puzzle/level/level_generator.h"
 
 namespace {
 
@@ -145,20 +152,82 @@ BENCHMARK(BM_PuzzleFrameCoinRain)
     ->Iterations(1200)
     ->Unit(benchmark::kMicrosecond);
 
-void BM_PuzzleLevelsVerify(benchmark::State& state) {
-  puzzle::LevelDatabase database;
-  database.source = "puzzle/levels.json";
-  if (!database.ensureLoaded(PAWPRINT_SOURCE_DIR "/scenes")) {
-    state.SkipWithError("the level database does not load");
-    return;
+// Two pinwheels that each need a move aside, beside eight columns of five pigs that peel off from
+// either end: 48 animals whose shortest solution is not found before the search's limit, as the
+// exits of the free pigs can come in any of billions of orders.
+puzzle::Level crowdedBoard(const puzzle::LevelDatabase& kinds) {
+  puzzle::Level level;
+  level.size = {18, 10};
+  const puzzle::MovableObject* pig = kinds.GetMovableObject(0);
+  const puzzle::Obstacle* tree = kinds.GetObstacle(0);
+  for (const puzzle::Int2 o : {puzzle::Int2{0, 0}, puzzle::Int2{5, 2}}) {
+    for (const puzzle::Int2 t : {puzzle::Int2{3, 0}, {0, 1}, {4, 4}, {1, 5}})
+      level.obstacles.push_back({tree, {t.x + o.x, t.y + o.y}, 0});
+    level.movableObjects.push_back({pig, {2 + o.x, 1 + o.y}, 90});
+    level.movableObjects.push_back({pig, {3 + o.x, 1 + o.y}, 0});
+    level.movableObjects.push_back({pig, {1 + o.x, 3 + o.y}, 0});
+    level.movableObjects.push_back({pig, {3 + o.x, 4 + o.y}, 90});
   }
-  for (auto _ : state) {
-    int sound = 0;
-    for (const auto& level : database.levels) sound += puzzle::checkLevel(level).sound();
-    benchmark::DoNotOptimize(sound);
-  }
-  state.counters["levels"] = database.LevelsCount();
+  for (int x = 10; x < 18; ++x)
+    for (int k = 0; k < 5; ++k) level.movableObjects.push_back({pig, {x, 2 * k}, 0});
+  return level;
 }
-BENCHMARK(BM_PuzzleLevelsVerify)->Unit(benchmark::kMillisecond);
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_PuzzleSolver48Animals(benchmark::State& state) {
+  puzzle::LevelDatabase kinds;
+  puzzle::addGeneratorKinds(kinds);
+  const puzzle::Level level = crowdedBoard(kinds);
+  puzzle::SearchResult last;
+  for (auto _ : state) {
+    last = puzzle::BoardModel(level).solve();
+    benchmark::DoNotOptimize(last.generated);
+  }
+  state.counters["animals"] = static_cast<double>(level.movableObjects.size());
+  state.counters["limit_reached"] = last.outcome == puzzle::SearchOutcome::LimitReached;
+  state.counters["states"] = static_cast<double>(last.generated);
+  state.counters["table_MB"] = static_cast<double>(last.tableBytes) / (1024.0 * 1024.0);
+  state.counters["peak_process_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_PuzzleSolver48Animals)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PuzzleGenerate200Levels(benchmark::State& state) {
+  for (auto _ : state) {
+    puzzle::GeneratorSettings settings;
+    settings.count = 200;
+    settings.seed = 1;
+    puzzle::LevelDatabase database;
+    std::string error;
+    if (!puzzle::generateLevels(settings, database, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(database.levels.data());
+  }
+  state.counters["threads"] = puzzle::levelThreads(0);
+}
+BENCHMARK(BM_PuzzleGenerate200Levels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole `pawprint levels verify`: reading, solving, measuring, the dead-end surveys.
+void BM_PuzzleLevelsVerify(benchmark::State& state) {
+  app::CommandLine options;
+  options.command = "levels";
+  options.files = {"verify"};
+  options.scenesFolder = PAWPRINT_SOURCE_DIR "/scenes";
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (app::runLevelsTool(options, out, err) != 0) {
+      state.SkipWithError("verify failed");
+      return;
+    }
+  }
+  state.counters["threads"] = puzzle::levelThreads(0);
+}
+BENCHMARK(BM_PuzzleLevelsVerify)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,7 +18,8 @@ std::string usage() {
          "[--first-scene NAME]\n"
          "                [--platform KEY=VALUE]... [--developer] [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
-         "  pawprint levels verify|solve N [--scenes DIR]\n";
+         "  pawprint levels verify|solve N [--scenes DIR]\n"
+         "  pawprint levels generate --count N --seed S [--out FILE]\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {

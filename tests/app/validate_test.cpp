@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "puzzle/levels.json:1:23: not valid JSON: number overflow parsing '1e999'"},
         HostileFile{"TutorialNumberOverflow", "puzzle/tutorials.json", "\"level\": 0",
                     "\"level\": 1e999", "not valid JSON: number overflow parsing '1e999'"},
-        HostileFile{"TutorialIndexBeyondInt", "puzzle/tutorials.json", "{\"carId\": 0",
+        HostileFile{"TutorialIndexBeyondInt", "puzzle/tutorials.json", "{\"carId\": 1",
                     "{\"carId\": 4294967296",
                     "tutorials.json: tutorials[0].steps[0].carId: 4294967296 is out of range"},
         HostileFile{"AssetFloatOutOfRange", "assets/bad.json", "",

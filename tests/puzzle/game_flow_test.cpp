@@ -116,22 +116,22 @@ TEST(GameFlow, TheStoredLevelStartsBehindTheTitleAndTheFirstTapBringsTheAnimals)
 }
 
 TEST(GameFlow, TheAdvancePastTheLastLevelDrawsAnotherLevelAndTheNumberKeepsGrowing) {
-  PuzzleGame game(atLevel(39));
+  PuzzleGame game(atLevel(199));
   ASSERT_TRUE(game.booted());
-  ASSERT_EQ(GameController::Database()->LevelsCount(), 40);
+  ASSERT_EQ(GameController::Database()->LevelsCount(), 200);
   game.startPlaying();
   int previous = GameController::ActualLevelId();
-  ASSERT_EQ(previous, 39);
+  ASSERT_EQ(previous, 199);
   std::set<int> drawn;
   for (int advance = 1; advance <= 12; ++advance) {
     GameController::CalculateNextLevel(false);
-    EXPECT_EQ(GameController::CurrentLevelId(), 39 + advance);
+    EXPECT_EQ(GameController::CurrentLevelId(), 199 + advance);
     const int actual = GameController::ActualLevelId();
     EXPECT_GE(actual, 0);
-    EXPECT_LT(actual, 40);
+    EXPECT_LT(actual, 200);
     EXPECT_NE(actual, previous) << "never the level just played";
     EXPECT_EQ(LevelController::CurrentLevel(), GameController::Database()->GetLevel(actual));
-    EXPECT_EQ(levelCaption(), "LEVEL " + std::to_string(40 + advance));
+    EXPECT_EQ(levelCaption(), "LEVEL " + std::to_string(200 + advance));
     drawn.insert(actual);
     previous = actual;
     game.frame();
@@ -170,7 +170,7 @@ TEST(GameFlow, AStoredLevelOutsideTheDatabaseStartsTheFirstLevelWithAnError) {
   EXPECT_EQ(LevelController::CurrentLevel(), GameController::Database()->GetLevel(0));
   EXPECT_EQ(GameController::ActualLevelId(), 0);
   EXPECT_TRUE(engine::Log::instance().contains(
-      "GameController: the stored level index 999 is not in the database of 40 levels"));
+      "GameController: the stored level index 999 is not in the database of 200 levels"));
 }
 
 TEST(GameFlow, WithASingleLevelTheAdvanceReplaysIt) {

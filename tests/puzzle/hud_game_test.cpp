@@ -30,11 +30,11 @@ std::string caption(PuzzleGame& game) {
 // The third level (three animals, no tutorial) played to its win along its solution.
 void winThirdLevel(PuzzleGame& game) {
   game.startPlaying();
-  PuzzleGame::move(0, BoardDirection::PlusX);
-  game.play(0.8);
   PuzzleGame::move(1, BoardDirection::PlusX);
   game.play(0.8);
-  PuzzleGame::move(2, BoardDirection::PlusZ);
+  PuzzleGame::move(2, BoardDirection::PlusX);
+  game.play(0.8);
+  PuzzleGame::move(0, BoardDirection::PlusZ);
   ASSERT_TRUE(game.waitFor([] { return GameController::state().WinStage; }, 20));
 }
 
@@ -130,19 +130,19 @@ TEST(HudGame, RewardedSkipFinishesTheLevelAndMovesOnAfterTheLoadingTimeInRealTim
 TEST(HudGame, ReplayHidesItsButtonAndBringsTheAnimalsBack) {
   PuzzleGame game(atLevel(2));
   game.startPlaying();
-  MovableController* first = PuzzleGame::animal(0);
-  const engine::Vec3 start = first->Position();
+  MovableController* cow = PuzzleGame::animal(1);  // lying on the near edge, free to go
+  const engine::Vec3 start = cow->Position();
   UIController::SetReplayButtonVisibility(true);
-  PuzzleGame::move(0, BoardDirection::MinusX);
+  PuzzleGame::move(1, BoardDirection::MinusX);
   game.play(0.3);
-  EXPECT_NE(first->Position(), start);
+  EXPECT_NE(cow->Position(), start);
   hud().ReplayButton();
   EXPECT_FALSE(hud().replayButtonShown());
   EXPECT_TRUE(active(game, "HUD/LoadingPanel"));
   game.play(5.1);
   EXPECT_FALSE(active(game, "HUD/LoadingPanel"));
-  ASSERT_TRUE(PuzzleGame::animal(0));
-  EXPECT_LT(glm::distance(PuzzleGame::animal(0)->Position(), start), 1e-3f);
+  ASSERT_TRUE(PuzzleGame::animal(1));
+  EXPECT_LT(glm::distance(PuzzleGame::animal(1)->Position(), start), 1e-3f);
 }
 
 TEST(HudGame, WithoutTheDeveloperFlagThereIsNoDeveloperPanelAndItsButtonsDoNothing) {

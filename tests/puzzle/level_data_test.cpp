@@ -73,6 +73,33 @@ TEST(LevelData, BadDataIsRejectedWithItsPlace) {
   }
 }
 
+TEST(LevelData, TheDesignFieldsAreOptionalAndChecked) {
+  LevelDatabase old;
+  ASSERT_TRUE(old.read(document(R"([{"size": [3, 4],
+      "movableObjects": [{"element": "Pig", "position": [0, 1]}]}])"),
+                       "levels.json"));
+  EXPECT_EQ(old.deadEndsFrom, 0) << "a file from before says nothing: dead ends nowhere";
+  EXPECT_EQ(old.GetLevel(0)->note, "");
+
+  auto withDeadEnds = [](const std::string& value) {
+    return nlohmann::json::parse("{" + std::string(kKinds) + R"("deadEndsFrom": )" + value +
+                                 R"(, "levels": [{"size": [3, 4], "note": "a rest",
+                                   "movableObjects": [{"element": "Pig", "position": [0, 1]}]}]})");
+  };
+  LevelDatabase designed;
+  ASSERT_TRUE(designed.read(withDeadEnds("11"), "levels.json"));
+  EXPECT_EQ(designed.deadEndsFrom, 11);
+  EXPECT_EQ(designed.GetLevel(0)->note, "a rest");
+  for (const auto& [value, fault] :
+       {std::pair<std::string, std::string>{"-1", "deadEndsFrom: a level number is 0..10000"},
+        {"\"11\"", "deadEndsFrom: "}}) {
+    LevelDatabase bad;
+    EXPECT_FALSE(bad.read(withDeadEnds(value), "levels.json")) << value;
+    ASSERT_FALSE(bad.faults().empty());
+    EXPECT_NE(bad.faults()[0].find("levels.json: " + fault), std::string::npos) << bad.faults()[0];
+  }
+}
+
 TEST(LevelData, DuplicateKindNamesAndBadFootprintsAreFaults) {
   LevelDatabase database;
   EXPECT_FALSE(database.read(nlohmann::json::parse(R"({
@@ -106,19 +133,20 @@ TEST(LevelData, TheShippedDatabaseLoads) {
   database.source = "puzzle/levels.json";
   ASSERT_TRUE(database.ensureLoaded(PAWPRINT_SOURCE_DIR "/scenes"))
       << (database.faults().empty() ? "" : database.faults()[0]);
-  EXPECT_GE(database.LevelsCount(), 40);
+  EXPECT_GE(database.LevelsCount(), 200);
   EXPECT_EQ(database.GetLevel(0)->MovableObjects().size(), 3u) << "the first board has 3 animals";
+  EXPECT_EQ(database.deadEndsFrom, 11);
   int largestX = 0, largestY = 0;
-  bool gateBefore15 = false, gateLater = false;
+  bool gateBefore8 = false, gateLater = false;
   for (const auto& level : database.levels) {
     largestX = std::max(largestX, level.size.x);
     largestY = std::max(largestY, level.size.y);
     for (const auto& obstacle : level.obstacles)
-      if (obstacle.element->isMoving) (level.index < 14 ? gateBefore15 : gateLater) = true;
+      if (obstacle.element->isMoving) (level.index < 7 ? gateBefore8 : gateLater) = true;
   }
-  EXPECT_EQ(largestX, 8);
-  EXPECT_EQ(largestY, 10);
-  EXPECT_FALSE(gateBefore15);
+  EXPECT_EQ(largestX, 9);
+  EXPECT_EQ(largestY, 11);
+  EXPECT_FALSE(gateBefore8) << "level 8 brings the first gate";
   EXPECT_TRUE(gateLater);
 }
 

@@ -1,9 +1,11 @@
 // The board model and the search for a shortest winning sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "puzzle/level/level_checks.h"
+#include "puzzle/level/level_difficulty.h"
 
 namespace puzzle {
 namespace {
@@ -89,12 +91,14 @@ TEST(LevelSolver, AWalledInAnimalMakesTheBoardUnwinnable) {
   RoadEdges roads;
   roads.bottom = false;
   roads.right = false;
-  EXPECT_FALSE(BoardModel(f.level(), roads).solve()) << "B is held by the tree and the wall";
+  EXPECT_EQ(BoardModel(f.level(), roads).solve().outcome, SearchOutcome::Unsolvable)
+      << "B is held by the tree and the wall";
   EXPECT_FALSE(checkLevel(f.level(), roads).sound());
 
   roads.bottom = true;  // B drops out, then A leaves to the left
-  auto solution = BoardModel(f.level(), roads).solve();
-  ASSERT_TRUE(solution);
+  const SearchResult search = BoardModel(f.level(), roads).solve();
+  ASSERT_TRUE(search.solved());
+  const Solution* solution = &search.solution;
   ASSERT_EQ(solution->steps.size(), 2u);
   EXPECT_EQ(solution->steps[0].animal, 1);
   EXPECT_EQ(solution->steps[0].direction, BoardDirection::MinusZ);
@@ -102,6 +106,146 @@ TEST(LevelSolver, AWalledInAnimalMakesTheBoardUnwinnable) {
   EXPECT_EQ(solution->steps[1].direction, BoardDirection::MinusX);
   EXPECT_EQ(solution->steps[1].cells, 1);
   EXPECT_TRUE(solution->steps[1].leaves);
+}
+
+// A pinwheel of four pigs, each shut on one side by a tree: P (column 1) stands in B's way out
+// along row 4 and must first slide up a cell, against S.
+//   row 0: . . . T .
+//   row 1: T S S D .
+//   row 2: . . . D .
+//   row 3: . P . . .
+//   row 4: . P B B T
+//   row 5: . T . . .
+const char* kPinwheel = R"([{"size": [5, 6],
+    "obstacles": [{"element": "Tree", "position": [3, 0]}, {"element": "Tree", "position": [0, 1]},
+                  {"element": "Tree", "position": [4, 4]}, {"element": "Tree", "position": [1, 5]}],
+    "movableObjects": [{"element": "Pig", "position": [2, 1], "angle": 90},
+                       {"element": "Pig", "position": [3, 1]},
+                       {"element": "Pig", "position": [1, 3]},
+                       {"element": "Pig", "position": [3, 4], "angle": 90}]}])";
+
+TEST(LevelSolver, APinwheelNeedsTheMoveAsideFirst) {
+  Fixture f(kPinwheel);
+  BoardModel board(f.level());
+  EXPECT_FALSE(board.clearsByExits()) << "no animal can leave at the start";
+  const SearchResult search = board.solve();
+  ASSERT_TRUE(search.solved());
+  ASSERT_EQ(search.solution.steps.size(), 5u);
+  const SolutionStep aside{2, BoardDirection::PlusZ, 1, false, GateUse::None};
+  EXPECT_EQ(search.solution.steps[0], aside);
+  for (size_t i = 1; i < search.solution.steps.size(); ++i)
+    EXPECT_TRUE(search.solution.steps[i].leaves) << i;
+
+  const Difficulty d = measureDifficulty(f.level(), search.solution);
+  EXPECT_EQ(d.partWay, 1);
+  EXPECT_EQ(d.depth, 5) << "every move waits on the one before";
+  EXPECT_EQ(d.freeShare, 0.0);
+  EXPECT_EQ(d.deadEndMoves, 0);
+  EXPECT_GT(d.score, difficultyScore(Difficulty{}));
+  EXPECT_FALSE(spawnOrderWins(f.level()));
+}
+
+TEST(LevelSolver, AGateOffersBothMomentsAndTheShutOneStopsInFrontOfIt) {
+  //   row 0: . . .      The pig in column 1 (rows 3-4) going up meets the gate at row 1:
+  //   row 1: . G .      open, it passes and leaves; shut, it stops in rows 2-3.
+  //   row 2..4          Gates in the model are in step: every gate on the way open, or the first
+  //   shut.
+  Fixture f(R"([{"size": [3, 5], "obstacles": [{"element": "Gate", "position": [1, 1]}],
+      "movableObjects": [{"element": "Pig", "position": [1, 3]}]}])");
+  BoardModel board(f.level());
+  SolutionStep out[2];
+  ASSERT_EQ(board.moves(0, BoardDirection::PlusZ, out), 2);
+  EXPECT_EQ(out[0], (SolutionStep{0, BoardDirection::PlusZ, 3, true, GateUse::Open}));
+  EXPECT_EQ(out[1], (SolutionStep{0, BoardDirection::PlusZ, 1, false, GateUse::Shut}));
+  board.apply(out[1]);
+  EXPECT_EQ(board.cells(0), (CellRect{1, 2, 2, 4}));
+  ASSERT_EQ(board.moves(0, BoardDirection::PlusZ, out), 1) << "right at the gate: only through it";
+  EXPECT_EQ(out[0].gate, GateUse::Open);
+}
+
+TEST(LevelSolver, ASearchThatRunsOutOfRoomSaysSoRatherThanUnsolvable) {
+  Fixture f(kPinwheel);
+  SearchLimits limits;
+  limits.states = 1;  // the start alone
+  const SearchResult search = BoardModel(f.level()).solve(limits);
+  EXPECT_EQ(search.outcome, SearchOutcome::LimitReached);
+  EXPECT_EQ(search.generated, 1u);
+  const LevelReport report = checkLevel(f.level(), {}, limits);
+  ASSERT_EQ(report.faults.size(), 1u);
+  EXPECT_EQ(report.faults[0].rfind("search limit reached after 1 state:", 0), 0u)
+      << report.faults[0];
+
+  // Greedily, any win will do.
+  limits = {};
+  limits.shortest = false;
+  const SearchResult greedy = BoardModel(f.level()).solve(limits);
+  ASSERT_TRUE(greedy.solved());
+  BoardModel replay(f.level());
+  for (const SolutionStep& step : greedy.solution.steps) {
+    SolutionStep options[2];
+    const int n = replay.moves(step.animal, step.direction, options);
+    ASSERT_TRUE(std::find(options, options + n, step) != options + n) << "a legal move";
+    replay.apply(step);
+  }
+  EXPECT_TRUE(replay.won());
+}
+
+TEST(LevelSolver, TheDeadEndSurveyCountsEveryReachableState) {
+  Fixture f(kPinwheel);
+  const DeadEndSurvey survey = surveyDeadEnds(f.level(), 1000);
+  EXPECT_TRUE(survey.complete);
+  EXPECT_EQ(survey.states, 25u);
+  EXPECT_EQ(survey.deadEnds, 0u);
+  EXPECT_FALSE(surveyDeadEnds(f.level(), 10).complete) << "more states than it may look at";
+
+  // From a start that cannot be won, every state is a dead end, the start first.
+  Fixture walled(R"([{"size": [3, 4],
+      "obstacles": [{"element": "Tree", "position": [1, 0]}, {"element": "Tree", "position": [1, 3]}],
+      "movableObjects": [{"element": "Pig", "position": [1, 1]},
+                         {"element": "Pig", "position": [2, 1], "angle": 90}]}])");
+  const DeadEndSurvey stuck = surveyDeadEnds(walled.level(), 1000);
+  EXPECT_TRUE(stuck.complete);
+  EXPECT_EQ(stuck.deadEnds, stuck.states);
+  EXPECT_TRUE(stuck.toFirstDeadEnd.empty());
+  EXPECT_EQ(winnable(BoardModel(walled.level()), 1000), Winnable::No);
+  EXPECT_EQ(winnable(BoardModel(f.level()), 1000), Winnable::Yes);
+}
+
+TEST(LevelSolver, AnAnimalShutInByObstaclesIsUnsolvableWithoutASearch) {
+  // Trees above and below the standing pig; the lying one beside it is free.
+  Fixture f(R"([{"size": [4, 4],
+      "obstacles": [{"element": "Tree", "position": [1, 0]}, {"element": "Tree", "position": [1, 3]}],
+      "movableObjects": [{"element": "Pig", "position": [3, 1], "angle": 90},
+                         {"element": "Pig", "position": [0, 1]},
+                         {"element": "Pig", "position": [1, 1]}]}])");
+  const BoardModel board(f.level());
+  EXPECT_EQ(board.lockedIn(), 2);
+  const SearchResult search = board.solve();
+  EXPECT_EQ(search.outcome, SearchOutcome::Unsolvable);
+  EXPECT_EQ(search.generated, 0u);
+  const LevelReport report = checkLevel(f.level());
+  ASSERT_EQ(report.faults.size(), 1u);
+  EXPECT_EQ(report.faults[0],
+            "cannot be won: animal 2 (Pig) is shut in on both sides, it never reaches a road");
+  // A gate is no wall: behind one the pig waits for it to open.
+  Fixture gated(R"([{"size": [3, 4],
+      "obstacles": [{"element": "Gate", "position": [1, 0]}, {"element": "Tree", "position": [1, 3]}],
+      "movableObjects": [{"element": "Pig", "position": [1, 1]}]}])");
+  EXPECT_EQ(BoardModel(gated.level()).lockedIn(), -1);
+}
+
+TEST(LevelSolver, SpawnOrderWinsOnlyWhenEachAnimalCanLeaveInTurn) {
+  // A pig lying in row 0 over a pig standing below it: top one first wins, the other order not.
+  Fixture f(
+      R"([{"size": [3, 4], "movableObjects": [{"element": "Pig", "position": [1, 0], "angle": 90},
+                                                   {"element": "Pig", "position": [1, 1]}]},
+                {"size": [3, 4], "movableObjects": [{"element": "Pig", "position": [1, 0]},
+                                                   {"element": "Pig", "position": [2, 0], "angle": 90}]}])");
+  EXPECT_TRUE(spawnOrderWins(f.level(0)));
+  Fixture g(R"([{"size": [3, 3], "obstacles": [{"element": "Tree", "position": [1, 2]}],
+      "movableObjects": [{"element": "Pig", "position": [1, 0]},
+                         {"element": "Pig", "position": [0, 0], "angle": 90}]}])");
+  EXPECT_FALSE(spawnOrderWins(g.level(0))) << "the standing pig waits for the lying one";
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(TouchInput, TutorialSwipeDoesNotShowTheReplayButton) {
   game = std::make_unique<PuzzleGame>(atLevel(0));
   game->startPlaying();
   ASSERT_TRUE(TutorialController::state().Active);
-  const engine::Vec2 at = screenPoint(PuzzleGame::animal(0));
+  const engine::Vec2 at = screenPoint(PuzzleGame::animal(1));  // the first step's animal
   pointer(Type::Down, at);
   drag(at, {100, 0});  // the step's swipe: to the right
   pointer(Type::Up, at + engine::Vec2(100, 0));

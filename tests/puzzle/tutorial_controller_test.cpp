@@ -42,7 +42,8 @@ TEST(TutorialController, FirstLevelAllowsOnlyTheStepsAnimal) {
   ASSERT_TRUE(TutorialController::state().Active);
   EXPECT_EQ(TutorialController::state().CurrentStepId, 0);
   EXPECT_TRUE(canvasOn(game));
-  EXPECT_EQ(interactables(), (std::vector<bool>{true, false, false}));
+  // The steps take animals 1, 2 and 0 of the spawn order.
+  EXPECT_EQ(interactables(), (std::vector<bool>{false, true, false}));
   EXPECT_FALSE(GameUIController::instance()->skipButtonShown());
   EXPECT_FALSE(GameUIController::instance()->replayButtonShown());
 }
@@ -72,10 +73,10 @@ TEST(TutorialController, StepsMoveOnAndTheEndGivesEveryAnimalBack) {
   TutorialController::NextStep();
   EXPECT_EQ(TutorialController::state().CurrentStepId, 1);
   game.play(0.6);  // the pointer fades out before the next animal is highlighted
-  EXPECT_EQ(interactables(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(interactables(), (std::vector<bool>{false, false, true}));
   TutorialController::NextStep();
   game.play(0.6);
-  EXPECT_EQ(interactables(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(interactables(), (std::vector<bool>{true, false, false}));
   TutorialController::NextStep();
   EXPECT_FALSE(TutorialController::state().Active);
   EXPECT_EQ(TutorialController::state().CurrentStepId, -1);

@@ -16,24 +16,21 @@ struct Placed {
 
 }  // namespace
 
-LevelReport checkLevel(const Level& level, RoadEdges roads) {
-  LevelReport report;
-  report.index = level.index;
-  report.animals = static_cast<int>(level.movableObjects.size());
-  auto& faults = report.faults;
+std::vector<std::string> layoutFaults(const Level& level) {
+  std::vector<std::string> faults;
   if (level.size.x < 1 || level.size.y < 1) {
     faults.push_back("the board size " + cellText(level.size.x, level.size.y) + " is empty");
-    return report;
+    return faults;
   }
   if (level.size.x > kMaxBoardSide || level.size.y > kMaxBoardSide) {
     faults.push_back("the board size " + cellText(level.size.x, level.size.y) + " is more than " +
                      std::to_string(kMaxBoardSide) + " cells each way");
-    return report;
+    return faults;
   }
   if (level.movableObjects.empty()) faults.push_back("there is no animal");
   if (level.movableObjects.size() > static_cast<size_t>(kMaxAnimals)) {
     faults.push_back("more than " + std::to_string(kMaxAnimals) + " animals");
-    return report;
+    return faults;
   }
 
   std::vector<Placed> placed;
@@ -83,10 +80,37 @@ LevelReport checkLevel(const Level& level, RoadEdges roads) {
     place("animal " + std::to_string(i) + (m.element ? " (" + m.element->name + ")" : ""),
           m.element ? &m.element->fieldElement : nullptr, m.position, m.angle, false);
   }
-  if (!faults.empty()) return report;
+  return faults;
+}
 
-  report.solution = BoardModel(level, roads).solve();
-  if (!report.solution) faults.push_back("cannot be won: no sequence of moves clears the board");
+LevelReport checkLevel(const Level& level, RoadEdges roads, SearchLimits limits) {
+  LevelReport report;
+  report.index = level.index;
+  report.animals = static_cast<int>(level.movableObjects.size());
+  report.faults = layoutFaults(level);
+  if (!report.faults.empty()) return report;
+  const BoardModel board(level, roads);
+  if (const int locked = board.lockedIn(); locked >= 0) {
+    report.faults.push_back("cannot be won: animal " + std::to_string(locked) + " (" +
+                            level.movableObjects[static_cast<size_t>(locked)].element->name +
+                            ") is shut in on both sides, it never reaches a road");
+    return report;
+  }
+  SearchResult search = board.solve(limits);
+  report.outcome = search.outcome;
+  switch (search.outcome) {
+    case SearchOutcome::Solved:
+      report.solution = std::move(search.solution);
+      break;
+    case SearchOutcome::Unsolvable:
+      report.faults.push_back("cannot be won: no sequence of moves clears the board");
+      break;
+    case SearchOutcome::LimitReached:
+      report.faults.push_back("search limit reached after " + std::to_string(search.generated) +
+                              (search.generated == 1 ? " state" : " states") +
+                              ": not known whether it can be won");
+      break;
+  }
   return report;
 }
 

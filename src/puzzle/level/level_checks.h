@@ -14,9 +14,12 @@ struct LevelReport {
   int animals = 0;
   std::vector<std::string> faults;  // empty when the level is sound
   std::optional<Solution> solution;
+  SearchOutcome outcome = SearchOutcome::Unsolvable;  // of the search, once the layout is sound
   bool sound() const { return faults.empty(); }
 };
 
-LevelReport checkLevel(const Level& level, RoadEdges roads = {});
+// The placement faults of a level (kinds, angles, inside the board, overlaps), without a search.
+std::vector<std::string> layoutFaults(const Level& level);
+LevelReport checkLevel(const Level& level, RoadEdges roads = {}, SearchLimits limits = {});
 
 }  // namespace puzzle

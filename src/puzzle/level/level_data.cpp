@@ -273,7 +273,10 @@ bool LevelDatabase::read(const json& document, const std::string& file) {
   }
   reader.onlyKeys(document, "",
                   {"levels", "obstacles", "movableObjects", "placeholderTexture", "greenTexture",
-                   "redTexture", "itemBackgroundTexture"});
+                   "redTexture", "itemBackgroundTexture", "deadEndsFrom"});
+  deadEndsFrom = 0;
+  if (reader.integer(document, "deadEndsFrom", "", deadEndsFrom, false))
+    reader.within(deadEndsFrom, 0, kMaxLevels, "deadEndsFrom", "a level number is");
   reader.text(document, "placeholderTexture", "", placeholderTexture, false);
   reader.text(document, "greenTexture", "", greenTexture, false);
   reader.text(document, "redTexture", "", redTexture, false);
@@ -292,6 +295,7 @@ bool LevelDatabase::read(const json& document, const std::string& file) {
       level.index = static_cast<int>(i);
       if (!reader.object(entry, where)) continue;
       reader.onlyKeys(entry, where, {"size", "obstacles", "movableObjects", "note"});
+      reader.text(entry, "note", where, level.note, false);
       reader.extent(entry, where, "a board", level.size);
       readPlacements(reader, entry, "obstacles", where, "obstacle", obstacles, obstacleNames,
                      kMaxObstacles, level.obstacles);

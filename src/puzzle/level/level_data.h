@@ -77,6 +77,7 @@ struct ObstacleData {
 struct Level {
   int index = 0;  // in LevelDatabase::levels
   Int2 size{1, 1};
+  std::string note;  // what the level teaches or asks, for the people who make levels
   std::vector<ObstacleData> obstacles;
   std::vector<MovableObjectData> movableObjects;
 
@@ -96,6 +97,9 @@ class LevelDatabase : public engine::Asset {
 
   std::string source;
   std::vector<Level> levels;
+  // The first level number (1-based) where a player may get stuck and has to replay; 0 when the
+  // file does not say, which allows it nowhere.
+  int deadEndsFrom = 0;
   std::vector<Obstacle> obstacles;
   std::vector<MovableObject> movableObjects;
   // Editor pictures, kept only so the data round-trips.

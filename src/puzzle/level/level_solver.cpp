@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <queue>
-#include <unordered_map>
 
 namespace puzzle {
 
@@ -65,23 +64,14 @@ engine::Vec2 swipeFor(BoardDirection direction) {
 
 namespace {
 
-constexpr signed char kGone = 127;
+constexpr uint8_t kFree = 0, kBlocked = 1, kGate = 2;
 
-struct Step {
-  int dx, dy;  // cells per step (rows grow towards the viewer, so +z is dy = -1)
-};
-Step stepOf(BoardDirection direction) {
-  switch (direction) {
-    case BoardDirection::PlusX:
-      return {1, 0};
-    case BoardDirection::MinusX:
-      return {-1, 0};
-    case BoardDirection::PlusZ:
-      return {0, -1};
-    case BoardDirection::MinusZ:
-      return {0, 1};
-  }
-  return {0, 0};
+bool alongX(BoardDirection direction) {
+  return direction == BoardDirection::PlusX || direction == BoardDirection::MinusX;
+}
+// +1 when the move raises the index along the axis (columns grow with +x, rows with -z).
+int signOf(BoardDirection direction) {
+  return direction == BoardDirection::PlusX || direction == BoardDirection::MinusZ ? 1 : -1;
 }
 BoardEdge edgeOf(BoardDirection direction) {
   switch (direction) {
@@ -96,43 +86,72 @@ BoardEdge edgeOf(BoardDirection direction) {
   }
   return BoardEdge::Top;
 }
-int signOf(BoardDirection direction) {
-  return direction == BoardDirection::PlusX || direction == BoardDirection::PlusZ ? 1 : -1;
-}
 
 }  // namespace
 
 BoardModel::BoardModel(const Level& level, RoadEdges roads) : size_(level.size), roads_(roads) {
-  blocked_.assign(static_cast<size_t>(size_.x * size_.y), 0);
+  const size_t cellCount = static_cast<size_t>(size_.x * size_.y);
+  ground_.assign(cellCount, kFree);
   for (const auto& obstacle : level.obstacles) {
-    if (!obstacle.element || obstacle.element->isMoving) continue;
+    if (!obstacle.element) continue;
     const CellRect r = footprintCells(obstacle.element->Size(), obstacle.position, obstacle.angle);
-    for (int y = r.y0; y < r.y1; ++y)
-      for (int x = r.x0; x < r.x1; ++x)
-        if (x >= 0 && y >= 0 && x < size_.x && y < size_.y)
-          blocked_[static_cast<size_t>(y * size_.x + x)] = 1;
+    for (int y = std::max(0, r.y0); y < std::min(size_.y, r.y1); ++y)
+      for (int x = std::max(0, r.x0); x < std::min(size_.x, r.x1); ++x)
+        ground_[static_cast<size_t>(y * size_.x + x)] =
+            obstacle.element->isMoving ? kGate : kBlocked;
   }
   for (const auto& movable : level.movableObjects) {
-    Animal animal;
-    animal.angle = movable.angle;
-    if (movable.element)
-      animal.start = footprintCells(movable.element->Size(), movable.position, movable.angle);
-    animals_.push_back(animal);
+    const CellRect r =
+        movable.element ? footprintCells(movable.element->Size(), movable.position, movable.angle)
+                        : CellRect{movable.position.x, movable.position.y, movable.position.x + 1,
+                                   movable.position.y + 1};
+    Track track;
+    track.across = liesAcross(movable.angle);
+    track.length = track.across ? r.x1 - r.x0 : r.y1 - r.y0;
+    track.first = track.across ? r.y0 : r.x0;
+    track.count = track.across ? r.y1 - r.y0 : r.x1 - r.x0;
+    track.end = track.across ? size_.x : size_.y;
+    tracks_.push_back(track);
+    at_.push_back(static_cast<uint8_t>(track.across ? r.x0 : r.y0));
   }
+  present_ = animalCount();
+
+  // Who covers each cell with its track.
+  std::vector<std::vector<int>> users(cellCount);
+  for (int i = 0; i < animalCount(); ++i) {
+    const Track& t = tracks_[static_cast<size_t>(i)];
+    for (int a = 0; a < t.end; ++a)
+      for (int k = 0; k < t.count; ++k) users[static_cast<size_t>(cellAt(t, a, k))].push_back(i);
+  }
+  usersStart_.push_back(0);
+  for (const auto& list : users) {
+    users_.insert(users_.end(), list.begin(), list.end());
+    usersStart_.push_back(static_cast<int>(users_.size()));
+  }
+  queued_.assign(tracks_.size(), 0);
   rebuildOccupancy();
 }
 
-void BoardModel::mark(int index, signed char value) {
-  const CellRect r = cells(index);
-  for (int y = std::max(0, r.y0); y < std::min(size_.y, r.y1); ++y)
-    for (int x = std::max(0, r.x0); x < std::min(size_.x, r.x1); ++x)
-      occupant_[static_cast<size_t>(y * size_.x + x)] = value;
+void BoardModel::mark(int index, int8_t value) {
+  const Track& t = tracks_[static_cast<size_t>(index)];
+  const int a0 = at_[static_cast<size_t>(index)];
+  for (int a = a0; a < a0 + t.length; ++a)
+    for (int k = 0; k < t.count; ++k) occupant_[static_cast<size_t>(cellAt(t, a, k))] = value;
 }
 
 void BoardModel::rebuildOccupancy() {
   occupant_.assign(static_cast<size_t>(size_.x * size_.y), -1);
+  present_ = 0;
   for (int i = 0; i < animalCount(); ++i)
-    if (animals_[static_cast<size_t>(i)].present) mark(i, static_cast<signed char>(i));
+    if (present(i)) {
+      mark(i, static_cast<int8_t>(i));
+      ++present_;
+    }
+}
+
+void BoardModel::restore(const std::string& key) {
+  for (size_t i = 0; i < at_.size() && i < key.size(); ++i) at_[i] = static_cast<uint8_t>(key[i]);
+  rebuildOccupancy();
 }
 
 void BoardModel::axisDirections(int angle, BoardDirection out[2]) {
@@ -146,182 +165,372 @@ void BoardModel::axisDirections(int angle, BoardDirection out[2]) {
 }
 
 CellRect BoardModel::cells(int index) const {
-  const Animal& a = animals_[static_cast<size_t>(index)];
-  CellRect r = a.start;
-  if (liesAcross(a.angle)) {
-    r.x0 += a.shift;
-    r.x1 += a.shift;
-  } else {
-    r.y0 -= a.shift;
-    r.y1 -= a.shift;
-  }
-  return r;
+  const Track& t = tracks_[static_cast<size_t>(index)];
+  const int a = at_[static_cast<size_t>(index)];
+  return t.across ? CellRect{a, t.first, a + t.length, t.first + t.count}
+                  : CellRect{t.first, a, t.first + t.count, a + t.length};
 }
 
-bool BoardModel::taken(int x, int y, int except) const {
-  const size_t cell = static_cast<size_t>(y * size_.x + x);
-  if (blocked_[cell]) return true;
-  const int occupant = occupant_[cell];
-  return occupant >= 0 && occupant != except;
+int BoardModel::moves(int index, BoardDirection direction, SolutionStep out[2]) const {
+  const Track& t = tracks_[static_cast<size_t>(index)];
+  if (!present(index) || t.across != alongX(direction)) return 0;
+  const int sign = signOf(direction);
+  const int a0 = at_[static_cast<size_t>(index)];
+  // Walk the slices ahead of the footprint: the cells one step further along the axis.
+  int cells = 0, shutAt = -1;
+  bool leaves = false;
+  for (int ahead = sign > 0 ? a0 + t.length : a0 - 1;; ahead += sign, ++cells) {
+    if (ahead < 0 || ahead >= t.end) {
+      leaves = roads_.has(edgeOf(direction));
+      break;
+    }
+    bool stop = false, gate = false;
+    for (int k = 0; k < t.count && !stop; ++k) {
+      const size_t cell = static_cast<size_t>(cellAt(t, ahead, k));
+      stop = ground_[cell] == kBlocked || occupant_[cell] >= 0;
+      gate = gate || ground_[cell] == kGate;
+    }
+    if (stop) break;
+    if (gate && shutAt < 0) shutAt = cells;
+  }
+  int n = 0;
+  const GateUse passing = shutAt >= 0 ? GateUse::Open : GateUse::None;
+  if (cells > 0 || leaves) out[n++] = {index, direction, cells, leaves, passing};
+  if (shutAt > 0) out[n++] = {index, direction, shutAt, false, GateUse::Shut};
+  return n;
 }
 
 std::optional<SolutionStep> BoardModel::slide(int index, BoardDirection direction) const {
-  const Animal& a = animals_[static_cast<size_t>(index)];
-  if (!a.present) return std::nullopt;
-  if (liesAcross(a.angle) !=
-      (direction == BoardDirection::PlusX || direction == BoardDirection::MinusX))
-    return std::nullopt;
-  const Step step = stepOf(direction);
-  CellRect r = cells(index);
-  SolutionStep out{index, direction, 0, false};
-  for (;;) {
-    CellRect next{r.x0 + step.dx, r.y0 + step.dy, r.x1 + step.dx, r.y1 + step.dy};
-    if (next.x0 < 0 || next.y0 < 0 || next.x1 > size_.x || next.y1 > size_.y) {
-      out.leaves = roads_.has(edgeOf(direction));
-      break;
+  SolutionStep out[2];
+  if (moves(index, direction, out) == 0 || out[0].gate == GateUse::Shut) return std::nullopt;
+  return out[0];
+}
+
+std::vector<SolutionStep> BoardModel::allMoves() const {
+  std::vector<SolutionStep> all;
+  for (int i = 0; i < animalCount(); ++i) {
+    BoardDirection directions[2];
+    axisDirections(tracks_[static_cast<size_t>(i)].across ? 90 : 0, directions);
+    for (BoardDirection direction : directions) {
+      SolutionStep out[2];
+      const int n = moves(i, direction, out);
+      all.insert(all.end(), out, out + n);
     }
-    bool free = true;
-    for (int y = next.y0; y < next.y1 && free; ++y)
-      for (int x = next.x0; x < next.x1 && free; ++x)
-        if (!r.contains(x, y) && taken(x, y, index)) free = false;
-    if (!free) break;
-    r = next;
-    ++out.cells;
   }
-  if (out.cells == 0 && !out.leaves) return std::nullopt;
-  return out;
+  return all;
 }
 
 void BoardModel::apply(const SolutionStep& step) {
-  Animal& a = animals_[static_cast<size_t>(step.animal)];
-  if (!a.present) return;
+  if (!present(step.animal)) return;
   mark(step.animal, -1);
+  uint8_t& a = at_[static_cast<size_t>(step.animal)];
   if (step.leaves) {
-    a.present = false;
+    a = kGone;
+    --present_;
     return;
   }
-  a.shift += signOf(step.direction) * step.cells;
-  mark(step.animal, static_cast<signed char>(step.animal));
+  a = static_cast<uint8_t>(a + signOf(step.direction) * step.cells);
+  mark(step.animal, static_cast<int8_t>(step.animal));
 }
 
-bool BoardModel::clearsByExits() const {
-  BoardModel board = *this;
-  for (bool progress = true; progress;) {
-    progress = false;
-    for (int i = 0; i < board.animalCount(); ++i) {
-      if (!board.animals_[static_cast<size_t>(i)].present) continue;
-      BoardDirection directions[2];
-      axisDirections(board.animals_[static_cast<size_t>(i)].angle, directions);
-      for (BoardDirection direction : directions)
-        if (auto step = board.slide(i, direction); step && step->leaves) {
-          board.apply(*step);
-          progress = true;
-          break;
-        }
+bool BoardModel::exitOf(int index, SolutionStep* step) const {
+  const bool across = tracks_[static_cast<size_t>(index)].across;
+  for (BoardDirection direction : {across ? BoardDirection::PlusX : BoardDirection::PlusZ,
+                                   across ? BoardDirection::MinusX : BoardDirection::MinusZ}) {
+    SolutionStep out[2];
+    if (moves(index, direction, out) > 0 && out[0].leaves) {
+      if (step) *step = out[0];
+      return true;
     }
   }
-  return board.won();
+  return false;
 }
 
-bool BoardModel::won() const {
-  for (const auto& a : animals_)
-    if (a.present) return false;
-  return true;
+int BoardModel::lockedIn() const {
+  for (int i = 0; i < animalCount(); ++i) {
+    if (!present(i)) continue;
+    const Track& t = tracks_[static_cast<size_t>(i)];
+    const int a0 = at_[static_cast<size_t>(i)];
+    bool out = false;
+    for (const int sign : {1, -1}) {
+      const BoardDirection way = t.across
+                                     ? (sign > 0 ? BoardDirection::PlusX : BoardDirection::MinusX)
+                                     : (sign > 0 ? BoardDirection::MinusZ : BoardDirection::PlusZ);
+      bool open = roads_.has(edgeOf(way));
+      for (int a = sign > 0 ? a0 + t.length : a0 - 1; open && a >= 0 && a < t.end; a += sign)
+        for (int k = 0; k < t.count && open; ++k)
+          open = ground_[static_cast<size_t>(cellAt(t, a, k))] != kBlocked;
+      out = out || open;
+    }
+    if (!out) return i;
+  }
+  return -1;
 }
 
-std::string BoardModel::key() const {
-  std::string k(animals_.size(), '\0');
-  for (size_t i = 0; i < animals_.size(); ++i)
-    k[i] = animals_[i].present ? static_cast<char>(animals_[i].shift) : static_cast<char>(kGone);
-  return k;
-}
-
-std::optional<Solution> BoardModel::solve(size_t stateLimit) const {
-  // A* with the number of animals still on the board as the estimate, plus one when exits alone
-  // cannot clear it: every move takes at most one animal off, and exits never block one another,
-  // so the estimate never overshoots and the first win found is a shortest one.
-  struct Node {
-    std::string state;
-    int parent;
+bool BoardModel::clearsByExits(std::vector<SolutionStep>* exits) {
+  // A work list: an animal is looked at again only when a cell of its track has emptied.
+  queue_.clear();
+  lifted_.clear();
+  for (int i = 0; i < animalCount(); ++i)
+    if (present(i)) {
+      queue_.push_back(i);
+      queued_[static_cast<size_t>(i)] = 1;
+    }
+  while (!queue_.empty()) {
+    const int i = queue_.back();
+    queue_.pop_back();
+    queued_[static_cast<size_t>(i)] = 0;
     SolutionStep step;
-    int depth;
-  };
-  struct Open {
-    int f, depth, node;
-    bool operator<(const Open& o) const {
-      if (f != o.f) return f > o.f;
-      if (depth != o.depth) return depth < o.depth;  // deeper first among equals
-      return node > o.node;
-    }
-  };
-  auto remaining = [](const std::string& state) {
-    int n = 0;
-    for (char c : state) n += c != static_cast<char>(kGone);
-    return n;
-  };
-  auto restore = [](BoardModel& board, const std::string& state) {
-    for (size_t i = 0; i < state.size(); ++i) {
-      board.animals_[i].present = state[i] != static_cast<char>(kGone);
-      board.animals_[i].shift = board.animals_[i].present ? state[i] : 0;
-    }
-    board.rebuildOccupancy();
-  };
-
-  std::vector<Node> nodes;
-  std::unordered_map<std::string, int> best;
-  std::priority_queue<Open> open;
-  const std::string start = key();
-  BoardModel board = *this;
-  auto estimate = [&](const std::string& state) {
-    return remaining(state) + (board.clearsByExits() ? 0 : 1);
-  };
-  nodes.push_back({start, -1, {}, 0});
-  best[start] = 0;
-  open.push({estimate(start), 0, 0});
-  Solution solution;
-  while (!open.empty()) {
-    const Open top = open.top();
-    open.pop();
-    const Node current = nodes[static_cast<size_t>(top.node)];
-    if (best[current.state] < current.depth) continue;
-    ++solution.statesSearched;
-    if (solution.statesSearched > stateLimit) return std::nullopt;
-    if (remaining(current.state) == 0) {
-      for (int n = top.node; nodes[static_cast<size_t>(n)].parent >= 0;
-           n = nodes[static_cast<size_t>(n)].parent)
-        solution.steps.insert(solution.steps.begin(), nodes[static_cast<size_t>(n)].step);
-      return solution;
-    }
-    restore(board, current.state);
-    for (int i = 0; i < board.animalCount(); ++i) {
-      if (!board.animals_[static_cast<size_t>(i)].present) continue;
-      BoardDirection directions[2];
-      axisDirections(board.animals_[static_cast<size_t>(i)].angle, directions);
-      for (BoardDirection direction : directions) {
-        auto step = board.slide(i, direction);
-        if (!step) continue;
-        const Animal before = board.animals_[static_cast<size_t>(i)];
-        board.apply(*step);
-        std::string state = board.key();
-        const int depth = current.depth + 1;
-        auto found = best.find(state);
-        if (found != best.end() && found->second <= depth) {
-          board.mark(i, -1);
-          board.animals_[static_cast<size_t>(i)] = before;
-          board.mark(i, static_cast<signed char>(i));
-          continue;
+    if (!present(i) || !exitOf(i, &step)) continue;
+    if (exits) exits->push_back(step);
+    const CellRect freed = cells(i);
+    lifted_.emplace_back(i, at_[static_cast<size_t>(i)]);
+    apply(step);
+    for (int y = freed.y0; y < freed.y1; ++y)
+      for (int x = freed.x0; x < freed.x1; ++x) {
+        const size_t cell = static_cast<size_t>(y * size_.x + x);
+        for (int u = usersStart_[cell]; u < usersStart_[cell + 1]; ++u) {
+          const int other = users_[static_cast<size_t>(u)];
+          if (present(other) && !queued_[static_cast<size_t>(other)]) {
+            queued_[static_cast<size_t>(other)] = 1;
+            queue_.push_back(other);
+          }
         }
-        best[state] = depth;
-        const int f = depth + estimate(state);
-        board.mark(i, -1);
-        board.animals_[static_cast<size_t>(i)] = before;
-        board.mark(i, static_cast<signed char>(i));
-        nodes.push_back({std::move(state), top.node, *step, depth});
-        open.push({f, depth, static_cast<int>(nodes.size() - 1)});
+      }
+  }
+  const bool clear = present_ == 0;
+  for (auto it = lifted_.rbegin(); it != lifted_.rend(); ++it) {
+    at_[static_cast<size_t>(it->first)] = it->second;
+    mark(it->first, static_cast<int8_t>(it->first));
+    ++present_;
+  }
+  return clear;
+}
+
+// The search: states in one flat arena (one byte per animal), an open-addressing table of state
+// indices, and a heap of (priority, state). One working board is moved from state to state; a
+// child is scored on it and the move undone, so no board is copied per child.
+class BoardSearch {
+ public:
+  BoardSearch(const BoardModel& start, SearchLimits limits)
+      : board_(start), limits_(limits), n_(static_cast<size_t>(start.animalCount())) {}
+
+  SearchResult run() {
+    SearchResult result;
+    if (board_.lockedIn() >= 0) return result;  // unsolvable, without a search
+    std::vector<SolutionStep> tail;
+    if (board_.clearsByExits(&tail)) {
+      result.outcome = SearchOutcome::Solved;
+      result.solution.steps = tail;
+      result.generated = 1;
+      return result;
+    }
+    grow(1024);
+    add(board_.at_.data(), -1, {}, 0);
+    nodes_[0].needsMore = 1;
+    push(0, 0, board_.present_ + 1);
+    while (!open_.empty()) {
+      const uint64_t top = open_.top();
+      open_.pop();
+      const uint32_t node = static_cast<uint32_t>(top & 0xffffffffu);
+      const int depth = static_cast<int>((top >> 32) & 0xffff);
+      if (nodes_[node].depth != depth) continue;  // reached again by a shorter way
+      ++result.expanded;
+      load(node);
+      tail.clear();
+      if (nodes_[node].needsMore == 0 && board_.clearsByExits(&tail))
+        return finish(result, node, tail);
+      if (expand(node, result, tail)) return result;
+      if (overLimit_) {
+        result.outcome = SearchOutcome::LimitReached;
+        return close(result);
       }
     }
+    result.outcome = SearchOutcome::Unsolvable;
+    return close(result);
   }
-  return std::nullopt;
+
+ private:
+  struct Node {
+    int32_t parent;
+    uint16_t depth;
+    uint8_t animal, cells;
+    uint8_t direction : 2, leaves : 1, gate : 2, needsMore : 1;
+  };
+
+  // Tries every move of the loaded state; true when the search ended (greedy mode's early win).
+  bool expand(uint32_t node, SearchResult& result, std::vector<SolutionStep>& tail) {
+    const int depth = nodes_[node].depth + 1;
+    for (int i = 0; i < board_.animalCount(); ++i) {
+      if (!board_.present(i)) continue;
+      const bool across = board_.tracks_[static_cast<size_t>(i)].across;
+      for (BoardDirection direction : {across ? BoardDirection::PlusX : BoardDirection::PlusZ,
+                                       across ? BoardDirection::MinusX : BoardDirection::MinusZ}) {
+        SolutionStep out[2];
+        const int count = board_.moves(i, direction, out);
+        for (int m = 0; m < count; ++m) {
+          const uint8_t before = board_.at_[static_cast<size_t>(i)];
+          board_.apply(out[m]);
+          const uint32_t found = find(board_.at_.data());
+          bool fresh = found == kNone;
+          if (!fresh && nodes_[found].depth <= depth) {
+            undo(i, before, out[m].leaves);
+            continue;
+          }
+          tail.clear();
+          // An exit leaves what exits alone can do as it was: the child keeps the parent's
+          // verdict (unless a greedy search wants the exits themselves).
+          const bool clears = out[m].leaves && limits_.shortest
+                                  ? nodes_[node].needsMore == 0
+                                  : board_.clearsByExits(limits_.shortest ? nullptr : &tail);
+          if (!limits_.shortest && clears) {
+            const uint32_t child = fresh ? add(board_.at_.data(), static_cast<int>(node), out[m],
+                                               static_cast<uint16_t>(depth))
+                                         : found;
+            if (child == kNone) {
+              overLimit_ = true;
+              return false;
+            }
+            finish(result, child, tail);
+            return true;
+          }
+          const int estimate = board_.present_ + (clears ? 0 : 1);
+          uint32_t child = found;
+          if (fresh) {
+            child = add(board_.at_.data(), static_cast<int>(node), out[m],
+                        static_cast<uint16_t>(depth));
+            if (child == kNone) {
+              overLimit_ = true;
+              undo(i, before, out[m].leaves);
+              return false;
+            }
+          } else {
+            setParent(child, static_cast<int>(node), out[m], static_cast<uint16_t>(depth));
+          }
+          nodes_[child].needsMore = clears ? 0 : 1;
+          push(child, depth, limits_.shortest ? depth + estimate : estimate);
+          undo(i, before, out[m].leaves);
+        }
+      }
+    }
+    return false;
+  }
+
+  void undo(int animal, uint8_t before, bool left) {
+    if (!left) board_.mark(animal, -1);
+    board_.at_[static_cast<size_t>(animal)] = before;
+    board_.mark(animal, static_cast<int8_t>(animal));
+    if (left) ++board_.present_;
+  }
+
+  void load(uint32_t node) {
+    std::copy_n(states_.begin() + static_cast<ptrdiff_t>(node * n_), n_, board_.at_.begin());
+    board_.rebuildOccupancy();
+  }
+
+  SearchResult& finish(SearchResult& result, uint32_t node, const std::vector<SolutionStep>& tail) {
+    std::vector<SolutionStep> steps;
+    for (int32_t k = static_cast<int32_t>(node); nodes_[static_cast<size_t>(k)].parent >= 0;
+         k = nodes_[static_cast<size_t>(k)].parent) {
+      const Node& n = nodes_[static_cast<size_t>(k)];
+      steps.push_back({n.animal, static_cast<BoardDirection>(n.direction), n.cells, n.leaves != 0,
+                       static_cast<GateUse>(n.gate)});
+    }
+    std::reverse(steps.begin(), steps.end());
+    steps.insert(steps.end(), tail.begin(), tail.end());
+    result.outcome = SearchOutcome::Solved;
+    result.solution.steps = std::move(steps);
+    return close(result);
+  }
+
+  SearchResult& close(SearchResult& result) {
+    result.generated = nodes_.size();
+    result.solution.statesSearched = result.expanded;
+    result.tableBytes = states_.capacity() + nodes_.capacity() * sizeof(Node) +
+                        slots_.capacity() * sizeof(uint32_t) +
+                        hashes_.capacity() * sizeof(uint32_t) + open_.size() * sizeof(uint64_t);
+    return result;
+  }
+
+  static constexpr uint32_t kNone = 0xffffffffu;
+
+  uint32_t hashOf(const uint8_t* state) const {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n_; ++i) h = (h ^ state[i]) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
+  uint32_t find(const uint8_t* state) const {
+    const uint32_t h = hashOf(state);
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+      const uint32_t node = slots_[s];
+      if (node == kNone) return kNone;
+      if (hashes_[node] == h &&
+          std::equal(state, state + n_, states_.begin() + static_cast<ptrdiff_t>(node * n_)))
+        return node;
+    }
+  }
+
+  // Keeps a new state; kNone when the limit is reached.
+  uint32_t add(const uint8_t* state, int parent, const SolutionStep& step, uint16_t depth) {
+    if (nodes_.size() >= limits_.states || nodes_.size() >= kNone - 1) return kNone;
+    if (2 * (nodes_.size() + 1) > slots_.size()) grow(slots_.size() * 2);
+    const uint32_t node = static_cast<uint32_t>(nodes_.size());
+    states_.insert(states_.end(), state, state + n_);
+    nodes_.push_back({});
+    hashes_.push_back(hashOf(state));
+    setParent(node, parent, step, depth);
+    const size_t mask = slots_.size() - 1;
+    size_t s = hashes_[node] & mask;
+    while (slots_[s] != kNone) s = (s + 1) & mask;
+    slots_[s] = node;
+    return node;
+  }
+
+  void setParent(uint32_t node, int parent, const SolutionStep& step, uint16_t depth) {
+    Node& n = nodes_[node];
+    n.parent = parent;
+    n.depth = depth;
+    n.animal = static_cast<uint8_t>(step.animal);
+    n.cells = static_cast<uint8_t>(step.cells);
+    n.direction = static_cast<uint8_t>(step.direction) & 3u;
+    n.leaves = step.leaves ? 1 : 0;
+    n.gate = static_cast<uint8_t>(step.gate) & 3u;
+  }
+
+  void grow(size_t size) {
+    if (size <= slots_.size()) return;
+    slots_.assign(size, kNone);
+    const size_t mask = size - 1;
+    for (uint32_t node = 0; node < nodes_.size(); ++node) {
+      size_t s = hashes_[node] & mask;
+      while (slots_[s] != kNone) s = (s + 1) & mask;
+      slots_[s] = node;
+    }
+  }
+
+  // The heap takes the largest key: lowest priority first, among equals the deepest, then the
+  // newest, so the search dives.
+  void push(uint32_t node, int depth, int priority) {
+    const uint64_t key = (static_cast<uint64_t>(0xffff - std::clamp(priority, 0, 0xffff)) << 48) |
+                         (static_cast<uint64_t>(std::clamp(depth, 0, 0xffff)) << 32) | node;
+    open_.push(key);
+  }
+
+  BoardModel board_;
+  SearchLimits limits_;
+  size_t n_;
+  std::vector<uint8_t> states_;
+  std::vector<Node> nodes_;
+  std::vector<uint32_t> hashes_;
+  std::vector<uint32_t> slots_;
+  std::priority_queue<uint64_t> open_;
+  bool overLimit_ = false;
+};
+
+SearchResult BoardModel::solve(SearchLimits limits) const {
+  return BoardSearch(*this, limits).run();
 }
 
 }  // namespace puzzle
