@@ -57,9 +57,12 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 }
 
 Component* GameObject::attachComponent(std::unique_ptr<Component> component, const TypeInfo* type) {
-  if (!type && component) type = Registry::global().find(std::type_index(typeid(*component)));
+  if (!component) return nullptr;
+  const Component& made = *component;
+  const std::type_index madeType(typeid(made));
+  if (!type) type = Registry::global().find(madeType);
   // A type's hooks hold for that very type only; anything else may override any callback.
-  const bool exact = type && component && type->cppType == std::type_index(typeid(*component));
+  const bool exact = type && type->cppType == madeType;
   return attach(std::move(component), type, exact ? type->hooks : static_cast<uint8_t>(kAllHooks));
 }
 
