@@ -12,10 +12,16 @@ namespace {
 void replay(const puzzle::Level& level, const puzzle::Solution& solution) {
   puzzle::BoardModel board(level);
   for (const auto& step : solution.steps) {
-    const auto done = board.slide(step.animal, step.direction);
-    if (!done || done->cells != step.cells || done->leaves != step.leaves)
+    // A swipe past a gate has two outcomes (passing it open, stopping at it shut); the step must
+    // be one of them.
+    puzzle::SolutionStep outcomes[2];
+    const int count = board.moves(step.animal, step.direction, outcomes);
+    bool playable = false;
+    for (int i = 0; i < count; ++i)
+      playable = playable || (outcomes[i].cells == step.cells && outcomes[i].leaves == step.leaves);
+    if (!playable)
       fuzz::fail("level " + std::to_string(level.index) + ": a solution step cannot be played");
-    board.apply(*done);
+    board.apply(step);
   }
   if (!board.won())
     fuzz::fail("level " + std::to_string(level.index) + ": a solution does not win");
