@@ -93,27 +93,13 @@ std::string describeMoves(const puzzle::Level& level,
   return text.empty() ? "at the start" : "after " + text;
 }
 
-puzzle::BoardDirection boardDirectionOf(puzzle::SwipeDirection direction) {
-  switch (direction) {
-    case puzzle::SwipeDirection::Left:
-      return puzzle::BoardDirection::MinusX;
-    case puzzle::SwipeDirection::Right:
-      return puzzle::BoardDirection::PlusX;
-    case puzzle::SwipeDirection::Top:
-      return puzzle::BoardDirection::PlusZ;
-    case puzzle::SwipeDirection::Down:
-      return puzzle::BoardDirection::MinusZ;
-  }
-  return puzzle::BoardDirection::PlusX;
-}
-
 // The faults of a level's tutorial played on its board: every step moves its animal and the
 // board can still be won afterwards.
 std::vector<std::string> tutorialFaults(const puzzle::TutorialInfo& tutorial) {
   puzzle::BoardModel board(*tutorial.level);
   for (int i = 0; i < tutorial.StepsCount(); ++i) {
     const auto& step = tutorial.GetStep(i);
-    const auto slide = board.slide(step.carId, boardDirectionOf(step.direction));
+    const auto slide = board.slide(step.carId, puzzle::boardDirectionOf(step.direction));
     if (!slide)
       return {"tutorial step " + std::to_string(i + 1) + " (animal " + std::to_string(step.carId) +
               " " + puzzle::swipeDirectionName(step.direction) + ") does not move its animal"};

@@ -109,20 +109,6 @@ TEST(TutorialData, SourceOutsideTheScenesFolderIsRefused) {
             std::string::npos);
 }
 
-BoardDirection boardDirectionOf(SwipeDirection direction) {
-  switch (direction) {
-    case SwipeDirection::Left:
-      return BoardDirection::MinusX;
-    case SwipeDirection::Right:
-      return BoardDirection::PlusX;
-    case SwipeDirection::Top:
-      return BoardDirection::PlusZ;
-    case SwipeDirection::Down:
-      return BoardDirection::MinusZ;
-  }
-  return BoardDirection::PlusX;
-}
-
 // The shipped tutorials load and cover the first two levels; played on the board model, every
 // step moves its animal, and a tutorial that swipes every animal wins the board.
 TEST(TutorialData, ShippedTutorialsPlayOnTheirBoards) {

@@ -11,6 +11,7 @@
 #include "puzzle/flow/game_controller.h"
 #include "puzzle/flow/level_controller.h"
 #include "puzzle/flow/level_pool_handler.h"
+#include "puzzle/hud/move_counter.h"
 
 namespace puzzle {
 
@@ -88,6 +89,7 @@ void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
 
 void LevelObjectsSpawner::SpawnCars(bool scaled) {
   state().movables.clear();
+  MoveCounter::Reset();
   engine::Engine* engine = engine::Engine::current();
   const Level* level = LevelController::CurrentLevel();
   if (!engine || !level) return;

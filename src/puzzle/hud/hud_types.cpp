@@ -7,6 +7,8 @@
 #include "platform/platform_settings.h"
 #include "puzzle/hud/canvas_base.h"
 #include "puzzle/hud/game_ui_controller.h"
+#include "puzzle/hud/hint_controller.h"
+#include "puzzle/hud/move_counter.h"
 #include "puzzle/hud/render_settings.h"
 #include "puzzle/hud/rewarded_ad_offer.h"
 #include "puzzle/hud/ui_controller.h"
@@ -56,6 +58,15 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
                   [](UIController&, bool shown) { UIController::SetReplayButtonVisibility(shown); })
       .opFn<bool>("SetSkipButtonVisibility",
                   [](UIController&, bool shown) { UIController::SetSkipButtonVisibility(shown); });
+
+  registry.component<MoveCounter>("MoveCounter").field("movesText", &MoveCounter::movesText);
+  registry.component<HintController>("HintController")
+      .field("price", &HintController::price)
+      .field("hintButton", &HintController::hintButton)
+      .field("offer", &HintController::offer)
+      .field("searchStates", &HintController::searchStates)
+      .op("HintButton", &HintController::HintButton)
+      .op("ShowHint", &HintController::ShowHint);
 
   registry.component<GameUIController>("GameUIController")
       .field("safeAreaPanel", &GameUIController::safeAreaPanel)

@@ -76,6 +76,23 @@ void TutorialController::init(const Level* level) {
   UIController::SetSkipButtonVisibility(false);
 }
 
+void TutorialController::ShowHint(MovableController* movable, SwipeDirection direction) {
+  if (TutorialController* controller = instance()) controller->showHint(movable, direction);
+}
+
+void TutorialController::showHint(MovableController* movable, SwipeDirection direction) {
+  if (!movable) return;
+  State& s = state();
+  stopPointer();
+  pointerFade_.kill();
+  s.tutorial = nullptr;
+  s.steps = {{movable, direction}};
+  s.Active = true;
+  s.CurrentStepId = 0;
+  if (tutorialCanvas) tutorialCanvas->setActive(true);
+  SetInteractables();
+}
+
 void TutorialController::SetInteractables() {
   if (TutorialController* controller = instance()) controller->setInteractables();
 }

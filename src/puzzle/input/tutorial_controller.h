@@ -61,6 +61,8 @@ class TutorialController : public engine::Component {
   // Without a TutorialController in the scene no level has a tutorial.
   static void Init(const Level* level);
   static void NextStep();
+  // A one-step tutorial on the board as it stands: the hint's move (HintController).
+  static void ShowHint(MovableController* movable, SwipeDirection direction);
   static void SetInteractables();
   // Whether a swipe (see swipeDelta) goes the current step's way.
   static bool Approve(engine::Vec2 inputDelta);
@@ -75,6 +77,7 @@ class TutorialController : public engine::Component {
 
  private:
   void init(const Level* level);
+  void showHint(MovableController* movable, SwipeDirection direction);
   void nextStep();
   void setInteractables();
   void stopPointer();

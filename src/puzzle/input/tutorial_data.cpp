@@ -7,6 +7,7 @@
 #include "engine/core/json_file.h"
 #include "puzzle/level/board_coordinates.h"
 #include "puzzle/level/level_data.h"
+#include "puzzle/level/level_solver.h"
 
 namespace puzzle {
 
@@ -28,6 +29,34 @@ SwipeDirection swipeDirectionOf(engine::Vec2 delta) {
   if (std::abs(delta.x) > std::abs(delta.y))
     return delta.x > 0 ? SwipeDirection::Left : SwipeDirection::Right;
   return delta.y > 0 ? SwipeDirection::Down : SwipeDirection::Top;
+}
+
+BoardDirection boardDirectionOf(SwipeDirection direction) {
+  switch (direction) {
+    case SwipeDirection::Left:
+      return BoardDirection::MinusX;
+    case SwipeDirection::Right:
+      return BoardDirection::PlusX;
+    case SwipeDirection::Top:
+      return BoardDirection::PlusZ;
+    case SwipeDirection::Down:
+      return BoardDirection::MinusZ;
+  }
+  return BoardDirection::PlusX;
+}
+
+SwipeDirection swipeDirectionOf(BoardDirection direction) {
+  switch (direction) {
+    case BoardDirection::PlusX:
+      return SwipeDirection::Right;
+    case BoardDirection::MinusX:
+      return SwipeDirection::Left;
+    case BoardDirection::PlusZ:
+      return SwipeDirection::Top;
+    case BoardDirection::MinusZ:
+      return SwipeDirection::Down;
+  }
+  return SwipeDirection::Right;
 }
 
 const TutorialInfo* TutorialDatabase::GetTutorial(const Level* level) const {

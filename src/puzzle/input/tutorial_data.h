@@ -24,6 +24,12 @@ const char* swipeDirectionName(SwipeDirection direction);
 // Right, otherwise Down (delta.y > 0) or Top.
 SwipeDirection swipeDirectionOf(engine::Vec2 delta);
 
+// The board's way a swipe sends an animal (a swipe right sends one lying across to +x, a swipe
+// up sends one lying along to +z), and back.
+enum class BoardDirection;
+BoardDirection boardDirectionOf(SwipeDirection direction);
+SwipeDirection swipeDirectionOf(BoardDirection direction);
+
 class TutorialInfo {
  public:
   struct TutorialStep {

@@ -19,6 +19,7 @@
 #include "puzzle/flow/game_controller.h"
 #include "puzzle/flow/level_controller.h"
 #include "puzzle/flow/level_objects_spawner.h"
+#include "puzzle/hud/move_counter.h"
 #include "puzzle/hud/ui_controller.h"
 #include "puzzle/hud/world_space_button.h"
 #include "puzzle/input/tutorial_controller.h"
@@ -147,6 +148,7 @@ void UITouchHandler::swipe(MovableController& movable, engine::Vec2 delta) {
                    std::to_string(LevelObjectsSpawner::DataIndexOf(movable)) + " " +
                    swipeDirectionName(swipeDirectionOf(delta)));
   movable.TryMove(delta);
+  MoveCounter::Count();
 }
 
 void UITouchHandler::onPointerUp(const engine::ui::PointerEventData& event) {

@@ -154,6 +154,22 @@ void BoardModel::restore(const std::string& key) {
   rebuildOccupancy();
 }
 
+bool BoardModel::placeAnimal(int index, const CellRect& cells) {
+  const Track& t = tracks_[static_cast<size_t>(index)];
+  const int along = t.across ? cells.x0 : cells.y0;
+  const CellRect wanted = t.across ? CellRect{along, t.first, along + t.length, t.first + t.count}
+                                   : CellRect{t.first, along, t.first + t.count, along + t.length};
+  if (cells != wanted || along < 0 || along + t.length > t.end) return false;
+  at_[static_cast<size_t>(index)] = static_cast<uint8_t>(along);
+  rebuildOccupancy();
+  return true;
+}
+
+void BoardModel::removeAnimal(int index) {
+  at_[static_cast<size_t>(index)] = kGone;
+  rebuildOccupancy();
+}
+
 void BoardModel::axisDirections(int angle, BoardDirection out[2]) {
   if (liesAcross(angle)) {
     out[0] = BoardDirection::PlusX;

@@ -104,6 +104,11 @@ class BoardModel {
   // never overshoots, so the first win found is a shortest one.
   SearchResult solve(SearchLimits limits = {}) const;
 
+  // The board as it stands in play: animal `index` on `cells` (false, and unmoved, when those are
+  // not cells of its track), or gone.
+  bool placeAnimal(int index, const CellRect& cells);
+  void removeAnimal(int index);
+
   // The state as one byte per animal (its place along its axis, or gone); equal boards give equal
   // keys.
   std::string key() const { return std::string(at_.begin(), at_.end()); }
