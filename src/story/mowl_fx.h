@@ -3,6 +3,7 @@
 // 1 / speed seconds of game time (half a second at the default).
 #include "engine/core/math.h"
 #include "engine/object/component.h"
+#include "story/glide.h"
 
 namespace engine {
 class GameObject;
@@ -27,8 +28,5 @@ class MowlFx : public engine::Component {
   bool isGliding() const { return fraction < 1; }
   void onFrame() override;
 };
-
-// Normalized linear interpolation of rotations, along the shorter way.
-engine::Quat nlerp(const engine::Quat& from, const engine::Quat& to, float t);
 
 }  // namespace Mowl

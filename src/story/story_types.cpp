@@ -43,6 +43,7 @@
 namespace story {
 
 void registerCutsceneTypes(engine::Registry& registry);
+void registerPropTypes(engine::Registry& registry);
 
 namespace {
 
@@ -327,6 +328,7 @@ void registerStoryTypes(engine::Registry& registry) {
 
   registerTriggerTypes(registry);
   registerCutsceneTypes(registry);
+  registerPropTypes(registry);
 
   registry.component<PlayerController>("Mowl.PlayerController")
       .field("walkSpeed", &PlayerController::walkSpeed)

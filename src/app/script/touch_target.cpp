@@ -81,9 +81,11 @@ bool uiTouchPoint(engine::Engine& engine, engine::GameObject& object, bool needs
 }
 
 // A touch surface that hands the finger to the world (an invisible graphic whose pointer
-// handler is no button, like a game's full-screen swipe catcher) is where a finger on a world
-// object lands; anything else there covers the object.
+// handler is no button, like a game's full-screen swipe catcher, or a control that yields to
+// the world, like the look pad) is where a finger on a world object lands; anything else there
+// covers the object.
 bool handsTouchToTheWorld(engine::ui::Graphic& hit) {
+  if (engine::ui::yieldsToWorld(hit.gameObject())) return true;
   if (engine::ui::displayColor(hit).a > 0.01f) return false;
   engine::GameObject* control = engine::ui::controlFor(hit.gameObject());
   return control && !control->getComponent<engine::ui::Selectable>();

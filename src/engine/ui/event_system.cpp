@@ -52,6 +52,14 @@ bool canTap(const GameObject& control) {
 
 }  // namespace
 
+bool yieldsToWorld(GameObject& hit) {
+  GameObject* control = handlerObject(&hit, false);
+  if (!control) return false;
+  for (auto& ref : handlersOn(*control, false))
+    if (dynamic_cast<PointerHandler*>(ref.get())->yieldsToWorld()) return true;
+  return false;
+}
+
 GameObject* controlFor(GameObject& object) {
   for (Transform* t = &object.transform(); t; t = t->parent())
     if (t->gameObject().getComponent<Selectable>()) return &t->gameObject();
@@ -231,7 +239,11 @@ void EventSystem::beginFrame() {
     switch (event.type) {
       case PointerEvent::Type::Down: {
         Graphic* hit = raycast(event.position);
-        pointerDown(event.pointerId, event.position, hit ? &hit->gameObject() : nullptr);
+        GameObject* world = worldTarget(event.position, hit);
+        pointerDown(event.pointerId, event.position,
+                    world ? world
+                    : hit ? &hit->gameObject()
+                          : nullptr);
         break;
       }
       case PointerEvent::Type::Drag:
@@ -351,6 +363,20 @@ bool EventSystem::release(GameObject& object) {
   const bool tappable = canTap(*control);
   pointerUp(kDirectPointer, it->second.position, true);
   return tappable;
+}
+
+void EventSystem::setWorldRaycaster(Component* caster) { worldRaycaster_ = caster; }
+
+void EventSystem::clearWorldRaycaster(Component* caster) {
+  if (worldRaycaster_.get() == caster) worldRaycaster_ = nullptr;
+}
+
+GameObject* EventSystem::worldTarget(Vec2 screenPoint, Graphic* uiHit) const {
+  auto* caster = dynamic_cast<WorldRaycaster*>(worldRaycaster_.get());
+  if (!caster || !worldRaycaster_->isActiveAndEnabled()) return nullptr;
+  if (uiHit && !yieldsToWorld(uiHit->gameObject())) return nullptr;
+  GameObject* hit = caster->worldHit(screenPoint);
+  return hit ? handlerObject(hit, false) : nullptr;
 }
 
 void uiChanged(Component& component) {

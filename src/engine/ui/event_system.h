@@ -2,7 +2,9 @@
 // Pointer input for the UI. Each frame, before any component runs, the event system takes
 // the frame's pointer events, hits the UI first (canvases by sortingOrder, then hierarchy
 // order: what draws on top is hit first), delivers down / drag / up / click to PointerHandler
-// components and tells the world, through input().pointerOverUi, to ignore the pointer. Then
+// components and tells the world, through input().pointerOverUi, to ignore the pointer. A press
+// that meets no graphic, or a control that yields to the world, goes to the world object under
+// it when the world raycaster finds one with a handler: world objects get the same events. Then
 // the keys pressed this frame click the controls that carry a KeyShortcut for them.
 //
 // The pointer's own hit test (input().pointerOverUi) runs again only when the pointer moved or
@@ -80,6 +82,12 @@ class EventSystem : public System {
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
   std::vector<Canvas*> canvases() const;
+  // The caster of presses into the world (kept by the caster itself); one at a time.
+  void setWorldRaycaster(Component* caster);
+  void clearWorldRaycaster(Component* caster);
+  // The world object with a pointer handler under a screen point, when the UI there lets the
+  // world take it (nothing hit, or a control that yields to the world); else null.
+  GameObject* worldTarget(Vec2 screenPoint, Graphic* uiHit) const;
   // Active key shortcuts (kept by KeyShortcut itself).
   void addShortcut(KeyShortcut& shortcut);
   void removeShortcut(KeyShortcut& shortcut);
@@ -114,6 +122,7 @@ class EventSystem : public System {
   std::map<int, PointerState> pointers_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<KeyShortcut>> shortcuts_;
+  Ref<Component> worldRaycaster_;
   mutable std::unordered_map<const std::type_info*, uint8_t> kinds_;
   // The last pointer hit test, and the UI and screen it was made on.
   uint64_t uiVersion_ = 1, overUiVersion_ = 0;
@@ -127,6 +136,9 @@ void uiChanged(Component& component);
 // Back to front: the order the renderer draws and the reverse of the hit order.
 std::vector<Canvas*> canvasesInDrawOrder(Engine& engine);
 std::vector<Graphic*> graphicsInDrawOrder(Canvas& canvas);
+
+// Whether a press on `hit` lets a world object behind it take the pointer first.
+bool yieldsToWorld(GameObject& hit);
 
 // The control a tap on `object` means: the first Selectable from it upwards, else the first
 // object with any pointer handler.

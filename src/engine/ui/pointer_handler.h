@@ -35,6 +35,18 @@ class PointerHandler {
   virtual void onBeginDrag(const PointerEventData&) {}
   virtual void onDrag(const PointerEventData&) {}
   virtual void onEndDrag(const PointerEventData&) {}
+
+  // A control under which the world takes presses first: a world object with a handler behind
+  // it gets the pointer (a look pad over the whole screen still lets props be dragged).
+  virtual bool yieldsToWorld() const { return false; }
+};
+
+// Casts the pointer into the world behind the UI (PhysicsRaycaster, on a camera): the object
+// hit at a screen point, or null.
+class WorldRaycaster {
+ public:
+  virtual ~WorldRaycaster() = default;
+  virtual GameObject* worldHit(Vec2 screenPoint) = 0;
 };
 
 }  // namespace engine::ui

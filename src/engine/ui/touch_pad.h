@@ -1,6 +1,7 @@
 #pragma once
 // A screen area that turns drags into look input: takeDelta() hands over the canvas units the
-// finger (or the mouse) travelled since it was last asked, x right and y up.
+// finger (or the mouse) travelled since it was last asked, x right and y up. A press on a world
+// object that takes the pointer (a draggable prop) goes to that object instead.
 #include "engine/core/math.h"
 #include "engine/ui/selectable.h"
 
@@ -12,6 +13,7 @@ class TouchPad : public Selectable {
   bool isHeld() const { return held_; }
 
   bool handlesDrag() const override { return true; }
+  bool yieldsToWorld() const override { return true; }
   void onPointerDown(const PointerEventData&) override { held_ = isInteractable(); }
   void onDrag(const PointerEventData& event) override;
   void onPointerUp(const PointerEventData&) override { held_ = false; }

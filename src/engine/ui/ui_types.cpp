@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/key_shortcut.h"
+#include "engine/ui/physics_raycaster.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/touch_button.h"
@@ -119,6 +120,9 @@ void registerUiWidgets(Registry& registry) {
       .field("deadZone", &Joystick::deadZone)
       .field("handle", &Joystick::handle);
   registry.component<TouchPad>("TouchPad").base<Selectable>();
+  registry.component<PhysicsRaycaster>("PhysicsRaycaster")
+      .field("eventMask", &PhysicsRaycaster::eventMask)
+      .field("maxDistance", &PhysicsRaycaster::maxDistance, 0.0f, 100000.0f);
 }
 
 void registerTweenTypes(Registry& registry) {
