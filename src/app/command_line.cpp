@@ -17,7 +17,7 @@ std::string usage() {
          "  pawprint play [--scenes DIR] [--seed N] [--utc-offset MINUTES] [--data-dir DIR] "
          "[--first-scene NAME]\n"
          "                [--platform KEY=VALUE]... [--developer] [--verbose] FILE...\n"
-         "  pawprint validate [--scenes DIR]\n"
+         "  pawprint validate [--scenes DIR] [--colliders report | --colliders add|remove FILE]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n"
          "  pawprint levels generate --count N --seed S [--out FILE]\n";
 }
@@ -120,6 +120,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       out.platformSettings[v.substr(0, eq)] = v.substr(eq + 1);
+    } else if (arg == "--colliders" && out.command == "validate") {
+      if (!value(arg, out.colliders)) return false;
+      if (out.colliders == "add" || out.colliders == "remove") {
+        if (!value("--colliders " + out.colliders, out.collidersFile)) return false;
+      } else if (out.colliders != "report") {
+        error = "--colliders needs report, add FILE or remove FILE, got \"" + out.colliders + "\"";
+        return false;
+      }
     } else if (arg == "--verbose") {
       out.verbose = true;
     } else if (arg == "--developer") {

@@ -31,6 +31,9 @@ struct CommandLine {
   // types are registered (checkPlatformSettings).
   std::map<std::string, std::string> platformSettings;
   std::vector<std::string> files;
+  // validate --colliders report | add FILE | remove FILE (colliders_tool.h)
+  std::string colliders;
+  std::string collidersFile;
 };
 
 // False with `error` naming the flag at fault.

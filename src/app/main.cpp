@@ -1,6 +1,7 @@
 // pawprint: the desktop game, the headless play-script runner and the scene validator.
 #include <iostream>
 
+#include "app/colliders_tool.h"
 #include "app/command_line.h"
 #include "app/game_types.h"
 #include "app/levels_tool.h"
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
   if (options.scenesFolder.empty()) options.scenesFolder = PAWPRINT_SOURCE_DIR "/scenes";
   if (options.hasWindowSupport) return app::desktopAvailable() ? 0 : 1;
 
+  if (options.command == "validate" && !options.colliders.empty()) {
+    const auto action = options.colliders == "add"      ? app::CollidersAction::Add
+                        : options.colliders == "remove" ? app::CollidersAction::Remove
+                                                        : app::CollidersAction::Report;
+    return app::runCollidersTool(action, options.scenesFolder, options.collidersFile, std::cout) ==
+                   0
+               ? 0
+               : 1;
+  }
   if (options.command == "validate")
     return app::validateScenes(options.scenesFolder, std::cout) == 0 ? 0 : 1;
 

@@ -53,6 +53,9 @@ TEST(CommandLine, BadFlagsNameTheFault) {
       {{"stray"}, "unexpected argument \"stray\""},
       {{"--platform", "network"}, "--platform needs KEY=VALUE, got \"network\""},
       {{"--platform", "=offline"}, "--platform needs KEY=VALUE"},
+      {{"validate", "--colliders", "make"}, "--colliders needs report, add FILE or remove FILE"},
+      {{"validate", "--colliders", "add"}, "--colliders add needs a value"},
+      {{"--colliders", "report"}, "unknown flag \"--colliders\""},
   };
   for (const auto& c : cases) {
     CommandLine out;
