@@ -1,5 +1,6 @@
 #pragma once
-// The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`.
+// The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`,
+// `story verify [MODE] [LEVEL]`.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,7 +10,7 @@
 namespace app {
 
 struct CommandLine {
-  std::string command = "game";  // game | play | validate | levels
+  std::string command = "game";  // game | play | validate | levels | story-verify
   std::string scenesFolder;
   std::string profile = "default";
   std::string dataFolder;             // overrides the profile folder
