@@ -48,7 +48,9 @@ void ItemSpawner::SpawnRandomly(ObjectsToSpawn* objectsToSpawn) {
   UI_Manager* hud = UI_Manager::Instance();
   if (!hud) return;
   if (hud->parkObjsPanel) hud->parkObjsPanel->setActive(true);
+  // The third kind's icon, and its counter with it.
   if (threeKinds && hud->item3) hud->item3->gameObject().setActive(true);
+  if (threeKinds && hud->item3Text) hud->item3Text->gameObject().setActive(true);
   hud->TotalObjectives(threeKinds ? 3 * kAreasPerKind : 2 * kAreasPerKind);
 }
 

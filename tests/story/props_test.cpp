@@ -60,7 +60,7 @@ std::string parkScene(bool threeKinds) {
       {"name": "I3", "active": false, "components": [{"type": "Image"}]},
       {"name": "T1", "components": [{"type": "Text"}]},
       {"name": "T2", "components": [{"type": "Text"}]},
-      {"name": "T3", "components": [{"type": "Text"}]}]}]},
+      {"name": "T3", "active": false, "components": [{"type": "Text"}]}]}]},
   {"name": "Park", "components": [{"type": "ObjectsToSpawn", "Object1": "Can",
       "Object2": "Can", "Object3": "Can", "threeObjectivesLevel": )" +
          std::string(threeKinds ? "true" : "false") + R"(}],
@@ -100,6 +100,7 @@ TEST(ItemSpawner, SpawnsFiveOfEachKindAndTellsTheHud) {
     EXPECT_EQ(hud.totalParkObjectives, c.total);
     EXPECT_TRUE(park.game.shown("HUD/Panel"));
     EXPECT_EQ(park.game.shown("HUD/Panel/I3"), c.threeKinds) << "the third icon only with three";
+    EXPECT_EQ(park.game.shown("HUD/Panel/T3"), c.threeKinds);
     EXPECT_TRUE(park.game->findByPath("Park/Areas/K2A4/P0/Can") ||
                 park.game->findByPath("Park/Areas/K2A4/P1/Can"))
         << "an objective is a child of its point";
