@@ -291,7 +291,10 @@ const char* kDrag = R"({"objects": [
   {"name": "HUD", "layer": 5, "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]}],
    "children": [{"name": "Pad", "layer": 5, "components": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
-      {"type": "Image", "color": "#00000000"}, {"type": "TouchPad"}]}]}
+      {"type": "Image", "color": "#00000000"}, {"type": "TouchPad"}]},
+    {"name": "Button", "layer": 5, "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+      {"type": "Image"}, {"type": "Button"}]}]}
 ]})";
 
 struct DragScene {
@@ -332,6 +335,18 @@ TEST(DragObject, FollowsThePointerAtItsDepthKeepingTheGrabOffset) {
       << "the pad does not look around while a prop is dragged";
   scene.pointer(PointerEvent::Type::Up, grab + engine::Vec2(300, -120));
   EXPECT_FALSE(scene.game.at<DragObject>("Crate").isDragged());
+}
+
+TEST(DragObject, AControlOverItKeepsThePress) {
+  DragScene scene;
+  scene.game.object("HUD/Button").setActive(true);
+  const engine::Vec2 start = scene.onScreen("Crate");
+  scene.pointer(PointerEvent::Type::Down, start);
+  EXPECT_FALSE(scene.game.at<DragObject>("Crate").isDragged());
+  for (int i = 1; i <= 5; ++i)
+    scene.pointer(PointerEvent::Type::Drag, start + engine::Vec2(20.0f * i, 0));
+  scene.pointer(PointerEvent::Type::Up, start + engine::Vec2(100, 0));
+  EXPECT_FLOAT_EQ(scene.game.object("Crate").transform().position().x, 0);
 }
 
 TEST(DragObject, APressBesideItOrOnAPlainColliderGoesToThePad) {
