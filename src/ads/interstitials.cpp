@@ -9,6 +9,7 @@
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
 #include "platform/full_screen_ad.h"
+#include "services/attribution.h"
 #include "services/firebase_manager.h"
 
 namespace ads {
@@ -185,7 +186,10 @@ void InterestitialsManager::MaxOnAdRevenuePaidEvent(std::string unit, MaxInfo in
   t->lastAdShownTime = now();
   t->AdShowingAtTheMoment = true;
   firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::Interestitial, t->Placeholder_Inter, &data);
+  services::Trovix_ByteBrew::trackInterAd(t->Placeholder_Inter, info.adUnitIdentifier,
+                                          info.networkName);
   firebase.logFirstSessionImpression(AdFormats::Interestitial);
+  services::forwardMaxRevenue(info);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(std::string unit, MaxInfo) {
@@ -264,9 +268,11 @@ void InterestitialsManager::admobPaid(platform::MobileAds::AdValue value) {
   auto& firebase = engine().system<services::FirebaseManager>();
   t->lastAdShownTime = now();
   t->AdShowingAtTheMoment = true;
+  services::Trovix_ByteBrew::trackInterAd(t->Placeholder_Inter, "DefaultAdmobInterID", "Admob");
   firebase.logFirstSessionImpression(AdFormats::Interestitial);
   const services::AdmobAdValue data = reported(value);
   firebase.logAdmobData(AdStatus::AdPaid, AdFormats::Interestitial, t->Placeholder_Inter, &data);
+  services::forwardAdmobRevenue(value);
 }
 
 void InterestitialsManager::admobClosed() {

@@ -172,6 +172,10 @@ class Trovix : public engine::Component {
   AdmobAdPosition admobBannerPosition = AdmobAdPosition::Top;
   MaxBannerPosition maxBannerPosition = MaxBannerPosition::TopCenter;
   AdmobAdSize admobBannerSize = AdmobAdSize::Banner();
+  // The large-banner placement the last showBigBanner stored, for its re-show after an
+  // app-open ad.
+  AdmobAdPosition admobBigBannerPosition = AdmobAdPosition::BottomRight;
+  MaxAdViewPosition maxBigBannerPosition = MaxAdViewPosition::BottomRight;
 
   // Opening the ad layer and configuration.
   void initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
@@ -216,7 +220,8 @@ class Trovix : public engine::Component {
   double secondsSinceLastAd() const;
 
   // Start-up: loads MainMenuSceneName in the background, once per run, while the start-up scene
-  // is the active one; later calls do nothing. The app-open path calls it when its wait ends.
+  // is the active one; later calls do nothing. The app-open manager calls it when the start-up
+  // ad has loaded, is ruled out or failed, or its wait ends.
   void leaveStartScene();
 
   // Remote configuration pass-throughs.
