@@ -269,7 +269,7 @@ MaxOpenAds::MaxOpenAds()
     : flow(*this, {[this] {
                      Trovix* t = flow.trovix();
                      return engine().system<platform::MaxSdk>().isReady(AdFormat::AppOpen,
-                                                                         t->ApplovinOpenAdID);
+                                                                        t->ApplovinOpenAdID);
                    },
                    [this] { LoadOpenAds(); }, [this] { present(); },
                    [this] { InternalOpeanAdOnStartup(); }}) {}
@@ -409,9 +409,8 @@ void MaxOpenAds::onClicked(std::string unit, Info info) {
 AdmobOpenAds* AdmobOpenAds::Instance() { return engine::Singleton<AdmobOpenAds>::find(); }
 
 AdmobOpenAds::AdmobOpenAds()
-    : flow(*this, {[this] { return appOpenAd && appOpenAd->canShow(); },
-                   [this] { LoadOpenAds(); }, [this] { present(); },
-                   [this] { InternalOpeanAdOnStartup(); }}) {}
+    : flow(*this, {[this] { return appOpenAd && appOpenAd->canShow(); }, [this] { LoadOpenAds(); },
+                   [this] { present(); }, [this] { InternalOpeanAdOnStartup(); }}) {}
 
 void AdmobOpenAds::onCreated() {
   engine::Singleton<AdmobOpenAds>::claim(*this);
@@ -437,8 +436,9 @@ void AdmobOpenAds::admobStarted() {
     t->log("Inters & RV from Admob.");
     return;
   }
-  t->log(t->areIntertitialsAdmob && t->areRewardedAdmob ? "Banners are Max, Initing Max."
-                                                        : "Inters or Rewarded are Max, Initing Max.");
+  t->log(t->areIntertitialsAdmob && t->areRewardedAdmob
+             ? "Banners are Max, Initing Max."
+             : "Inters or Rewarded are Max, Initing Max.");
   engine::Ref<Trovix> trovix(t);
   startMax(*t, true, [trovix] {
     Trovix* t = trovix.get();

@@ -94,9 +94,9 @@ void AttributionSdk::logAdRevenue(AdRevenue revenue) {
 }
 
 void AttributionSdk::beginFrame() {
-  callbacks_.pump(engine_.clock().realSeconds(),
-                  settings_.get("attribution.threads") == "main" ? CallbackThread::Mode::Main
-                                                                 : CallbackThread::Mode::Worker);
+  callbacks_.pump(engine_.clock().realSeconds(), settings_.get("attribution.threads") == "main"
+                                                     ? CallbackThread::Mode::Main
+                                                     : CallbackThread::Mode::Worker);
 }
 
 }  // namespace platform

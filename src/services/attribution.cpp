@@ -43,8 +43,9 @@ void Trovix_AppsFlyer::onCreated() {
 
 void Trovix_AppsFlyer::onFirstFrame() {
   if (AppsFlyerDevKey.empty())
-    adLog("The AppsFlyer developer key is not configured (PAWPRINT_APPSFLYER_DEV_KEY or "
-          "secrets.json).");
+    adLog(
+        "The AppsFlyer developer key is not configured (PAWPRINT_APPSFLYER_DEV_KEY or "
+        "secrets.json).");
 }
 
 void Trovix_AppsFlyer::onFrame() {
@@ -57,7 +58,8 @@ void Trovix_AppsFlyer::onFrame() {
 void Trovix_AppsFlyer::onDestroyed() {
   engine::Singleton<Trovix_AppsFlyer>::clear(*this);
   if (responseListener_) sdk(*this).onRequestResponse.remove(responseListener_);
-  if (tokenListener_) engine().system<platform::MessagingService>().removeTokenListener(tokenListener_);
+  if (tokenListener_)
+    engine().system<platform::MessagingService>().removeTokenListener(tokenListener_);
 }
 
 // Answers of the library and of the messaging service come on their threads: each is carried
@@ -136,8 +138,7 @@ void Trovix_AppsFlyer::trackAdmobRevenue(const platform::MobileAds::AdValue& adV
   revenue.monetizationNetwork = "Admob";
   revenue.mediationNetwork = platform::AttributionSdk::MediationNetwork::GoogleAdMob;
   // Divided in single precision, as the network's own value is.
-  revenue.revenue =
-      static_cast<double>(static_cast<float>(adValue.valueMicros) / 1000000.0f);
+  revenue.revenue = static_cast<double>(static_cast<float>(adValue.valueMicros) / 1000000.0f);
   revenue.currency = adValue.currencyCode;
   sdk(*this).logAdRevenue(std::move(revenue));
 }
