@@ -41,13 +41,6 @@ void Trovix_AppsFlyer::onCreated() {
       engine().system<platform::Secrets>().get(platform::kAppsFlyerDevKey).value_or("");
 }
 
-void Trovix_AppsFlyer::onFirstFrame() {
-  if (AppsFlyerDevKey.empty())
-    adLog(
-        "The AppsFlyer developer key is not configured (PAWPRINT_APPSFLYER_DEV_KEY or "
-        "secrets.json).");
-}
-
 void Trovix_AppsFlyer::onFrame() {
   if (!callbackNotSet) {
     callbackNotSet = true;
@@ -82,6 +75,12 @@ void Trovix_AppsFlyer::initAppsFlyer(bool firebaseAvailable, bool testMode) {
   }
   callbackNotSet = true;
   subscribeToRequestResponses();
+  if (AppsFlyerDevKey.empty()) {
+    adLog(
+        "AppsFlyer cannot start: its developer key is not configured "
+        "(PAWPRINT_APPSFLYER_DEV_KEY or secrets.json).");
+    return;
+  }
   auto& library = sdk(*this);
   library.setIsDebug(testMode);
   auto post = engine().system<MainThreadQueue>().poster();

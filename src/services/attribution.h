@@ -31,6 +31,7 @@ class Trovix_AppsFlyer : public engine::Component {
   bool callbackNotSet = false;
 
   // `testMode`: the ad layer's test mode, which runs the library and its connector in debug mode.
+  // Without the developer key nothing starts, and revenue is dropped with its line.
   void initAppsFlyer(bool firebaseAvailable, bool testMode);
   void trackMaxRevenue(const platform::MaxSdk::AdInfo& impressionData);
   void trackAdmobRevenue(const platform::MobileAds::AdValue& adValue);
@@ -42,7 +43,6 @@ class Trovix_AppsFlyer : public engine::Component {
   void OnTokenReceived(const std::string& token);
 
   void onCreated() override;
-  void onFirstFrame() override;
   void onFrame() override;
   void onDestroyed() override;
 
