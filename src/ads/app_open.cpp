@@ -351,6 +351,7 @@ void MaxOpenAds::present() {
 
 void MaxOpenAds::onLoaded(std::string unit, Info) {
   if (!forUs(unit)) return;
+  analytics(*this).logAdOutcome(services::AdOutcome::AdLoaded, AdFormats::OpenAd, false, "");
   flow.loaded();
   if (flg_loadOpenAdonStartUpForInterLoading) {
     flow.flg_temp = true;
@@ -360,6 +361,7 @@ void MaxOpenAds::onLoaded(std::string unit, Info) {
 
 void MaxOpenAds::onLoadFailed(std::string unit, Error error) {
   if (!forUs(unit)) return;
+  analytics(*this).logAdOutcome(services::AdOutcome::AdLoadFailed, AdFormats::OpenAd, false, "");
   flow.loadFailed(error.message);
   if (flg_loadOpenAdonStartUpForInterLoading) {
     flg_loadOpenAdonStartUpForInterLoading = false;
@@ -379,7 +381,10 @@ void MaxOpenAds::onDisplayed(std::string unit, Info info) {
 }
 
 void MaxOpenAds::onDisplayFailed(std::string unit, Error error, Info) {
-  if (forUs(unit)) flow.displayFailed(error.message);
+  if (!forUs(unit)) return;
+  analytics(*this).logAdOutcome(services::AdOutcome::AdShowFailed, AdFormats::OpenAd, false,
+                                flow.trovix()->Placeholder_OpenAd);
+  flow.displayFailed(error.message);
 }
 
 void MaxOpenAds::onHidden(std::string unit, Info) {
@@ -466,9 +471,11 @@ void AdmobOpenAds::onLoaded(int request, std::shared_ptr<Ad> ad,
                             std::optional<platform::MobileAds::AdError> error) {
   if (request != adRequest) return;  // a later load replaced this one
   if (error || !ad) {
+    analytics(*this).logAdOutcome(services::AdOutcome::AdLoadFailed, AdFormats::OpenAd, true, "");
     flow.loadFailed(error ? error->message : std::string("no ad"));
     return;
   }
+  analytics(*this).logAdOutcome(services::AdOutcome::AdLoaded, AdFormats::OpenAd, true, "");
   engine::debugLog("Admob App open ad loaded with response : " + ad->responseInfo());
   if (appOpenAd && appOpenAd != ad) appOpenAd->destroy();
   appOpenAd = ad;
@@ -506,6 +513,8 @@ void AdmobOpenAds::onClosed() {
 }
 
 void AdmobOpenAds::onFailed(platform::MobileAds::AdError error) {
+  analytics(*this).logAdOutcome(services::AdOutcome::AdShowFailed, AdFormats::OpenAd, true,
+                                flow.trovix()->Placeholder_OpenAd);
   flow.displayFailed(error.message);
 }
 
