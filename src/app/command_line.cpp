@@ -19,7 +19,8 @@ std::string usage() {
          "                [--platform KEY=VALUE]... [--developer] [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n"
-         "  pawprint levels generate --count N --seed S [--out FILE]\n";
+         "  pawprint levels generate --count N --seed S [--out FILE]\n"
+         "  pawprint ads report [--profile NAME | --data-dir DIR] [--json]\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -39,6 +40,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         out.files.push_back(arg);
     }
     return true;
+  }
+  if (i < argc && std::string(argv[i]) == "ads") {
+    if (i + 1 >= argc || std::string(argv[i + 1]) != "report") {
+      error = "ads takes the word report";
+      return false;
+    }
+    out.command = "ads-report";
+    i += 2;
   }
   auto value = [&](const std::string& flag, std::string& into) {
     if (i + 1 >= argc) {
@@ -88,6 +97,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       }
       out.windowWidth = w;
       out.windowHeight = h;
+    } else if (arg == "--json" && out.command == "ads-report") {
+      out.json = true;
     } else if (arg == "--fullscreen") {
       out.fullscreen = true;
     } else if (arg == "--screenshot") {

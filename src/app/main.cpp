@@ -1,6 +1,7 @@
 // pawprint: the desktop game, the headless play-script runner and the scene validator.
 #include <iostream>
 
+#include "app/ads_report.h"
 #include "app/command_line.h"
 #include "app/game_types.h"
 #include "app/levels_tool.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     return app::validateScenes(options.scenesFolder, std::cout) == 0 ? 0 : 1;
 
   if (options.command == "levels") return app::runLevelsTool(options, std::cout, std::cerr);
+
+  if (options.command == "ads-report") return app::runAdsReport(options, std::cout, std::cerr);
 
   if (options.command == "play") {
     app::RunnerSettings settings;
