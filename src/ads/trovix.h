@@ -4,8 +4,10 @@
 // videos, analytics events and the review prompt.
 //
 // It runs the start-up: consent, then (from the frame after) the analytics and remote-
-// configuration manager (services::FirebaseManager), whose start signal leaves the start-up
-// scene. The main menu opens the layer with initTrovix; show calls before that are refused.
+// configuration manager (services::FirebaseManager), whose start signal hands the rest to the
+// app-open manager of `isOpenAdsAdmob` (app_open.h): the ad networks, the start-up ad and
+// leaving the start-up scene. The main menu opens the layer with initTrovix; show calls before
+// that are refused.
 // The per-format ad managers sit on or under the Trovix object; until they exist the facade's
 // hand-off to each (the private `to...` operations) finds no ready ad, so no ad is ever shown and
 // no reward is ever granted.
