@@ -1,5 +1,6 @@
 #include "ads/ads_types.h"
 
+#include "ads/app_open.h"
 #include "ads/dialogs.h"
 #include "ads/interstitials.h"
 #include "ads/trovix.h"
@@ -12,6 +13,7 @@ void registerAdsTypes(engine::Registry& registry) {
   registerTrovixTypes(registry);
   registerDialogTypes(registry);
   registerInterstitialTypes(registry);
+  registerAppOpenTypes(registry);
 }
 
 }  // namespace ads

@@ -9,6 +9,7 @@
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
 #include "platform/full_screen_ad.h"
+#include "services/attribution.h"
 #include "services/firebase_manager.h"
 
 namespace ads {
@@ -113,6 +114,9 @@ bool InterestitialsManager::ShowInterestitial(Callback InterestitialAdClosedEven
   if (InterestitialAdClosedEvent) InterAdClosedCallBack = std::move(InterestitialAdClosedEvent);
   if (!t->canShowInterBecauseOfTimeCheck()) {
     t->log("Cannot Show Ads because of time.");
+    engine().system<services::FirebaseManager>().logAdOutcome(
+        services::AdOutcome::AdPacingRefused, AdFormats::Interestitial, t->areIntertitialsAdmob,
+        t->Placeholder_Inter);
     InterAdClosedCallBack = nullptr;
     return false;
   }
@@ -142,12 +146,16 @@ bool InterestitialsManager::ShowInterestitial(Callback InterestitialAdClosedEven
 void InterestitialsManager::MaxOnInterstitialLoadedEvent(std::string unit, MaxInfo) {
   if (!forUs(unit)) return;
   trovix()->log("InterHandleLoaded event received.");
+  engine().system<services::FirebaseManager>().logAdOutcome(services::AdOutcome::AdLoaded,
+                                                            AdFormats::Interestitial, false, "");
 }
 
 void InterestitialsManager::MaxOnInterstitialLoadFailedEvent(std::string unit, MaxError error) {
   if (!forUs(unit)) return;
   Trovix* t = trovix();
   t->log("InterHandleFailedToReceiveAd event received with message: " + error.message);
+  engine().system<services::FirebaseManager>().logAdOutcome(services::AdOutcome::AdLoadFailed,
+                                                            AdFormats::Interestitial, false, "");
   ++retryAttempt;
   retryDelay = std::pow(2.0, std::min(6, retryAttempt));
   std::ostringstream line;
@@ -185,7 +193,10 @@ void InterestitialsManager::MaxOnAdRevenuePaidEvent(std::string unit, MaxInfo in
   t->lastAdShownTime = now();
   t->AdShowingAtTheMoment = true;
   firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::Interestitial, t->Placeholder_Inter, &data);
+  services::Trovix_ByteBrew::trackInterAd(t->Placeholder_Inter, info.adUnitIdentifier,
+                                          info.networkName);
   firebase.logFirstSessionImpression(AdFormats::Interestitial);
+  services::forwardMaxRevenue(info);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(std::string unit, MaxInfo) {
@@ -209,6 +220,9 @@ void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(std::string 
   if (!forUs(unit)) return;
   showingMax_ = false;
   trovix()->log("InterHandleAdFailedToDisplay event received: " + error.message);
+  engine().system<services::FirebaseManager>().logAdOutcome(services::AdOutcome::AdShowFailed,
+                                                            AdFormats::Interestitial, false,
+                                                            trovix()->Placeholder_Inter);
   trovix()->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
@@ -228,11 +242,14 @@ void InterestitialsManager::admobLoaded(std::shared_ptr<platform::MobileAds::Ad>
                                         std::optional<platform::MobileAds::AdError> error) {
   Trovix* t = trovix();
   if (!t) return;
+  auto& firebase = engine().system<services::FirebaseManager>();
   if (error || !ad) {
     t->log("AdmobInterHandleFailedToReceiveAd event received with message: " +
            (error ? error->message : std::string("no ad")));
+    firebase.logAdOutcome(services::AdOutcome::AdLoadFailed, AdFormats::Interestitial, true, "");
     return;
   }
+  firebase.logAdOutcome(services::AdOutcome::AdLoaded, AdFormats::Interestitial, true, "");
   // A later load replaced the one that asked: its ad goes.
   if (AdmobInterestitialAd && AdmobInterestitialAd != ad) AdmobInterestitialAd->destroy();
   AdmobInterestitialAd = ad;
@@ -264,9 +281,11 @@ void InterestitialsManager::admobPaid(platform::MobileAds::AdValue value) {
   auto& firebase = engine().system<services::FirebaseManager>();
   t->lastAdShownTime = now();
   t->AdShowingAtTheMoment = true;
+  services::Trovix_ByteBrew::trackInterAd(t->Placeholder_Inter, "DefaultAdmobInterID", "Admob");
   firebase.logFirstSessionImpression(AdFormats::Interestitial);
   const services::AdmobAdValue data = reported(value);
   firebase.logAdmobData(AdStatus::AdPaid, AdFormats::Interestitial, t->Placeholder_Inter, &data);
+  services::forwardAdmobRevenue(value);
 }
 
 void InterestitialsManager::admobClosed() {
@@ -284,6 +303,8 @@ void InterestitialsManager::admobFailedToShow(platform::MobileAds::AdError error
   Trovix* t = trovix();
   if (!t) return;
   t->log("AdmobInterHandleAdFailedToShowAd event received with error: " + error.message);
+  engine().system<services::FirebaseManager>().logAdOutcome(
+      services::AdOutcome::AdShowFailed, AdFormats::Interestitial, true, t->Placeholder_Inter);
   t->enableOpenAdsWhichWereTemporarilyPaused();
 }
 

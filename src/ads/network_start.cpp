@@ -20,50 +20,68 @@ bool anyFormatOnAdmob(const Trovix& t) {
 
 namespace {
 
-void firstInterstitial() {
-  if (InterestitialsManager* manager = InterestitialsManager::Instance())
-    manager->loadInterestitials();
+// `started` on the main loop, dropped when Trovix has gone by then.
+std::function<void()> onMainLoop(Trovix& t, std::function<void()> started) {
+  auto post = t.engine().system<services::MainThreadQueue>().poster();
+  return [post, self = engine::Ref<Trovix>(&t), started = std::move(started)] {
+    post([self, started] {
+      if (self.get() && started) started();
+    });
+  };
 }
 
 }  // namespace
 
+bool startMax(Trovix& t, bool doNotSell, std::function<void()> started) {
+  if (t.ApplovinSDKKey.empty()) {
+    t.log("MAX cannot start without its SDK key; its formats find no ads.");
+    return false;
+  }
+  auto& max = t.engine().system<platform::MaxSdk>();
+  max.sdkInitialized.add(onMainLoop(t, std::move(started)));
+  max.setSdkKey(t.ApplovinSDKKey);
+  max.setHasUserConsent(t.consentAllowsAds);
+  max.setUserId("USER_ID");
+  max.setIsAgeRestrictedUser(t.isChildDirected);
+  if (doNotSell) max.setDoNotSell(t.isChildDirected);
+  max.initializeSdk();
+  return true;
+}
+
+void startAdmob(Trovix& t, std::function<void()> started) {
+  auto& admob = t.engine().system<platform::MobileAds>();
+  admob.setRaiseAdEventsOnMainThread(true);
+  admob.setTagForChildDirectedTreatment(t.isChildDirected);
+  admob.initialize(onMainLoop(t, std::move(started)));
+}
+
+void requestFirstLoads(Trovix& t, AdNetwork network) {
+  const bool interstitialsHere = t.areIntertitialsAdmob == (network == AdNetwork::Admob);
+  if (interstitialsHere)
+    if (InterestitialsManager* manager = InterestitialsManager::Instance())
+      manager->loadInterestitials();
+}
+
 void startAdNetworks(Trovix& t) {
-  engine::Engine& engine = t.engine();
-  auto post = engine.system<services::MainThreadQueue>().poster();
   engine::Ref<Trovix> self(&t);
   if (anyFormatOnMax(t)) {
-    auto& max = engine.system<platform::MaxSdk>();
-    max.sdkInitialized.add([post, self] {
-      post([self] {
-        Trovix* trovix = self.get();
-        if (!trovix) return;
-        trovix->log("Max SDK Initted.");
-        if (!trovix->areIntertitialsAdmob) firstInterstitial();
-        if (trovix->isTestModeEnabled)
-          trovix->engine().system<platform::MaxSdk>().showMediationDebugger();
-      });
+    startMax(t, false, [self] {
+      Trovix* trovix = self.get();
+      trovix->log("Max SDK Initted.");
+      requestFirstLoads(*trovix, AdNetwork::Max);
+      if (trovix->isTestModeEnabled)
+        trovix->engine().system<platform::MaxSdk>().showMediationDebugger();
     });
-    max.setSdkKey(t.ApplovinSDKKey);
-    max.setHasUserConsent(t.consentAllowsAds);
-    max.setUserId("USER_ID");
-    max.setIsAgeRestrictedUser(t.isChildDirected);
-    max.initializeSdk();
   } else {
     t.log("No format is on MAX; it is not started.");
   }
   if (anyFormatOnAdmob(t)) {
-    auto& admob = engine.system<platform::MobileAds>();
-    admob.setRaiseAdEventsOnMainThread(true);
-    admob.setTagForChildDirectedTreatment(t.isChildDirected);
-    admob.initialize([post, self] {
-      post([self] {
-        Trovix* trovix = self.get();
-        if (!trovix) return;
-        trovix->log(trovix->areIntertitialsAdmob || trovix->areRewardedAdmob
-                        ? "Admob Inited for Inters or Rewarded."
-                        : "Admob Inited for Banners.");
-        if (trovix->areIntertitialsAdmob) firstInterstitial();
-      });
+    startAdmob(t, [self] {
+      Trovix* trovix = self.get();
+      trovix->log(trovix->areIntertitialsAdmob || trovix->areRewardedAdmob
+                      ? "Admob Inited for Inters or Rewarded."
+                      : "Admob Inited for Banners.");
+      requestFirstLoads(*trovix, AdNetwork::Admob);
     });
   } else {
     t.log("Admob Not Inited for Banners.");

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "ads/app_open.h"
 #include "ads/interstitials.h"
 #include "ads/network_start.h"
 #include "engine/core/log.h"
@@ -13,6 +14,7 @@
 #include "platform/consent.h"
 #include "platform/device.h"
 #include "platform/secrets.h"
+#include "services/attribution.h"
 #include "services/firebase_manager.h"
 #include "services/main_thread_queue.h"
 
@@ -149,6 +151,9 @@ void Trovix::onFirstFrame() {
     engine::logError("Trovix on " + gameObject().path() +
                      ": MainMenuSceneName is empty, so start-up cannot leave the start scene");
   firebase().attach(*services_);
+  firebase().forwarders.startAttribution = [self = engine::Ref<Trovix>(this)](bool available) {
+    services::startAttribution(available, self.get() && self.get()->isTestModeEnabled);
+  };
   // Whatever the services do, the start-up scene is left within the wait.
   startUpWait_ = invoke(maxWaitToShowOpenAd, [this] { startUpTimedOut(); });
   askForConsent();
@@ -214,8 +219,15 @@ void Trovix::consentSettled() {
   StartFirebaseInitialization = true;
 }
 
+// The app-open manager of the chosen network takes over the start-up and its wait. A start
+// scene without it still starts the networks and is left at once.
 void Trovix::startOpenAdsSignal() {
-  // Until the app-open managers take the signal, the networks start and the start-up ends here.
+  stopRoutine(startUpWait_);
+  if (OpenAdFlow* openAds = chosenOpenAds(*this)) {
+    openAds->CallFromFirebase_StartOpenAdFuntionality = true;
+    return;
+  }
+  log("No app-open manager for this network is loaded; starting the ad networks directly.");
   startAdNetworks(*this);
   leaveStartScene();
 }
@@ -334,6 +346,8 @@ void Trovix::ShowBanner(const std::string& BannerAdPlaceholderName, AdmobAdSize 
 void Trovix::showBigBanner(const std::string& BannerAdPlaceholderName,
                            AdmobAdPosition AdmobAdPosition, MaxAdViewPosition bannerPosition) {
   Placeholder_BigBanner = BannerAdPlaceholderName;
+  admobBigBannerPosition = AdmobAdPosition;
+  maxBigBannerPosition = bannerPosition;
   if (refusedBeforeInit(AdsSDKInitialized)) return;
   toBigBanners(AdmobAdPosition, bannerPosition);
 }
@@ -435,7 +449,9 @@ void Trovix::toRewardedInterstitial(const Callback&, const Callback& rewardedFai
   if (rewardedFailedCallback) rewardedFailedCallback();
 }
 
-void Trovix::toOpenAdsOnReturn() {}
+void Trovix::toOpenAdsOnReturn() {
+  if (OpenAdFlow* openAds = chosenOpenAds(*this)) openAds->checkForOpenAdsOnStateChanged(true);
+}
 
 void Trovix::toStoreReview() {}
 

@@ -4,8 +4,10 @@
 // videos, analytics events and the review prompt.
 //
 // It runs the start-up: consent, then (from the frame after) the analytics and remote-
-// configuration manager (services::FirebaseManager), whose start signal leaves the start-up
-// scene. The main menu opens the layer with initTrovix; show calls before that are refused.
+// configuration manager (services::FirebaseManager), whose start signal hands the rest to the
+// app-open manager of `isOpenAdsAdmob` (app_open.h): the ad networks, the start-up ad and
+// leaving the start-up scene. The main menu opens the layer with initTrovix; show calls before
+// that are refused.
 // The per-format ad managers sit on or under the Trovix object; until they exist the facade's
 // hand-off to each (the private `to...` operations) finds no ready ad, so no ad is ever shown and
 // no reward is ever granted.
@@ -172,6 +174,10 @@ class Trovix : public engine::Component {
   AdmobAdPosition admobBannerPosition = AdmobAdPosition::Top;
   MaxBannerPosition maxBannerPosition = MaxBannerPosition::TopCenter;
   AdmobAdSize admobBannerSize = AdmobAdSize::Banner();
+  // The large-banner placement the last showBigBanner stored, for its re-show after an
+  // app-open ad.
+  AdmobAdPosition admobBigBannerPosition = AdmobAdPosition::BottomRight;
+  MaxAdViewPosition maxBigBannerPosition = MaxAdViewPosition::BottomRight;
 
   // Opening the ad layer and configuration.
   void initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
@@ -216,7 +222,8 @@ class Trovix : public engine::Component {
   double secondsSinceLastAd() const;
 
   // Start-up: loads MainMenuSceneName in the background, once per run, while the start-up scene
-  // is the active one; later calls do nothing. The app-open path calls it when its wait ends.
+  // is the active one; later calls do nothing. The app-open manager calls it when the start-up
+  // ad has loaded, is ruled out or failed, or its wait ends.
   void leaveStartScene();
 
   // Remote configuration pass-throughs.

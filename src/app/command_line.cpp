@@ -20,7 +20,8 @@ std::string usage() {
          "  pawprint validate [--scenes DIR] [--colliders report | --colliders add|remove FILE]\n"
          "  pawprint story verify [MODE] [LEVEL] [--scenes DIR] [--verbose]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n"
-         "  pawprint levels generate --count N --seed S [--out FILE]\n";
+         "  pawprint levels generate --count N --seed S [--out FILE]\n"
+         "  pawprint ads report [--profile NAME | --data-dir DIR] [--json]\n";
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -48,6 +49,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         out.files.push_back(arg);
     }
     return true;
+  }
+  if (i < argc && std::string(argv[i]) == "ads") {
+    if (i + 1 >= argc || std::string(argv[i + 1]) != "report") {
+      error = "ads takes the word report";
+      return false;
+    }
+    out.command = "ads-report";
+    i += 2;
   }
   auto value = [&](const std::string& flag, std::string& into) {
     if (i + 1 >= argc) {
@@ -97,6 +106,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       }
       out.windowWidth = w;
       out.windowHeight = h;
+    } else if (arg == "--json" && out.command == "ads-report") {
+      out.json = true;
     } else if (arg == "--fullscreen") {
       out.fullscreen = true;
     } else if (arg == "--screenshot") {

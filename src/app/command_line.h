@@ -1,6 +1,6 @@
 #pragma once
 // The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`,
-// `story verify [MODE] [LEVEL]`.
+// `story verify [MODE] [LEVEL]`, `ads report`.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -10,7 +10,7 @@
 namespace app {
 
 struct CommandLine {
-  std::string command = "game";  // game | play | validate | levels | story-verify
+  std::string command = "game";  // game | play | validate | levels | story-verify | ads-report
   std::string scenesFolder;
   std::string profile = "default";
   std::string dataFolder;             // overrides the profile folder
@@ -20,6 +20,7 @@ struct CommandLine {
   std::optional<int> utcOffsetMinutes;  // the local time zone, so dates can be pinned
   bool verbose = false;
   bool developer = false;  // show the developer's tools (never in a player's build)
+  bool json = false;       // ads report: for tools
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
   std::string screenshot;  // render a frame to this PNG and quit

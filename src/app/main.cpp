@@ -1,6 +1,7 @@
 // pawprint: the desktop game, the headless play-script runner and the scene validator.
 #include <iostream>
 
+#include "app/ads_report.h"
 #include "app/colliders_tool.h"
 #include "app/command_line.h"
 #include "app/game_types.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   }
 
   if (options.command == "levels") return app::runLevelsTool(options, std::cout, std::cerr);
+
+  if (options.command == "ads-report") return app::runAdsReport(options, std::cout, std::cerr);
 
   if (options.command == "play") {
     app::RunnerSettings settings;

@@ -2,6 +2,7 @@
 
 #include "engine/registry/type_builder.h"
 #include "platform/ad_networks.h"
+#include "platform/attribution.h"
 #include "platform/platform_settings.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ void registerPlatformTypes(engine::Registry&) {
   S::declareKey("device.orientation", "landscape-left", "the screen orientation",
                 {"landscape-left", "landscape-right", "portrait"});
   declareAdNetworks();
+  declareAttributionSettings();
 }
 
 }  // namespace platform

@@ -34,6 +34,20 @@ const char* nameOf(AdStatus value) {
   return "";
 }
 
+const char* nameOf(AdOutcome value) {
+  switch (value) {
+    case AdOutcome::AdLoaded:
+      return "AdLoaded";
+    case AdOutcome::AdLoadFailed:
+      return "AdLoadFailed";
+    case AdOutcome::AdShowFailed:
+      return "AdShowFailed";
+    case AdOutcome::AdPacingRefused:
+      return "AdPacingRefused";
+  }
+  return "";
+}
+
 const char* nameOf(LevelType value) {
   switch (value) {
     case LevelType::Classic:

@@ -15,6 +15,9 @@ enum class AdFormats {
   RewardedInterestitial
 };
 enum class AdStatus { AdRequest, AdImpression, AdClick, AdPaid };
+// What the ad report counts besides the ad events: a load's answer, a show the network could not
+// make, an interstitial the pacing check held back.
+enum class AdOutcome { AdLoaded, AdLoadFailed, AdShowFailed, AdPacingRefused };
 enum class LevelType { Classic, Boss, Multiplayer, Challenge };
 enum class LevelStatus { LevelStart, LevelFailed, LevelComplete, LevelSkip };
 enum class LevelFailReason { NotApplicable, OutOfTime, OutOfMoves, Collided };
@@ -22,6 +25,7 @@ enum class LevelFailReason { NotApplicable, OutOfTime, OutOfMoves, Collided };
 // Each value's name exactly as it is sent.
 const char* nameOf(AdFormats value);
 const char* nameOf(AdStatus value);
+const char* nameOf(AdOutcome value);
 const char* nameOf(LevelType value);
 const char* nameOf(LevelStatus value);
 const char* nameOf(LevelFailReason value);

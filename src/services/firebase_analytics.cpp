@@ -127,6 +127,14 @@ void FirebaseManager::logAdmobData(AdStatus adStatus, AdFormats adFormat,
   engine::debugLog("Admob Ad Data Log Successful");
 }
 
+void FirebaseManager::logAdOutcome(AdOutcome outcome, AdFormats adFormat, bool admob,
+                                   const std::string& placeholderName) {
+  if (!customEventsAllowed(kHasIssues)) return;
+  send(nameOf(outcome),
+       {text("Placeholder", placeholderName.empty() ? kNotApplicable : placeholderName),
+        text("AdPlatform", admob ? "Admob" : "Max"), text("AdFormat", nameOf(adFormat))});
+}
+
 void FirebaseManager::logAdRevenue(const MaxAdInfo& adInfo, const std::string& adFormat) {
   // Revenue is reported whatever the custom-event switch says.
   if (!_FirebaseOkToUse) return;

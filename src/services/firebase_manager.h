@@ -102,6 +102,10 @@ class FirebaseManager : public engine::System {
                     const MaxAdInfo* maxAdData);
   void logAdmobData(AdStatus adStatus, AdFormats adFormat, const std::string& placeholderName,
                     const AdmobAdValue* admobData);
+  // A load's answer, a failed show or a pacing refusal, for the ad report; under the same guards
+  // as the ad events. `placeholderName` is empty for loads.
+  void logAdOutcome(AdOutcome outcome, AdFormats adFormat, bool admob,
+                    const std::string& placeholderName);
   // The standard ad-revenue event of the mediation network's revenue callbacks.
   void logAdRevenue(const MaxAdInfo& adInfo, const std::string& adFormat);
   // The first-session impression event of a paid impression ("D0_Inter_Imp"...).

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ads_report.h"
 #include "app/script/script_words.h"
 #include "app/script/touch_target.h"
 #include "engine/audio/audio_mixer.h"
@@ -902,6 +903,38 @@ const std::vector<Commands::Command>& Commands::all() {
               return false;
             }
           return true;
+        });
+    add("expect ads-report",
+        {word("NETWORK"), word("FORMAT"), word("PLACEMENT"),
+         choice({"requests", "fills", "fill-rate", "impressions", "show-failures", "clicks", "ecpm",
+                 "pacing-refusals"}),
+         number("MIN", 0, 1e12), number("MAX", 0, 1e12)},
+        "a figure of `pawprint ads report` over the events since boot or clear-events is from MIN "
+        "to MAX (PLACEMENT * for the loads)",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          AdReportBuilder builder;
+          for (const auto& event : r.host_.engine()->system<platform::AnalyticsService>().events())
+            if (!builder.add(event, error)) return false;
+          const AdReport report = builder.finish();
+          const AdReportRow* row = report.find(a[0], a[1], a[2]);
+          if (!row) {
+            error = "the report has no row " + a[0] + " " + a[1] + " " + a[2];
+            return false;
+          }
+          const std::string& figure = a[3];
+          const double value = figure == "requests"        ? double(row->requests)
+                               : figure == "fills"         ? double(row->fills)
+                               : figure == "fill-rate"     ? row->fillRate()
+                               : figure == "impressions"   ? double(row->impressions)
+                               : figure == "show-failures" ? double(row->showFailures)
+                               : figure == "clicks"        ? double(row->clicks)
+                               : figure == "ecpm"          ? row->ecpm()
+                                                           : double(row->pacingRefusals);
+          if (value >= a.number(4) && value <= a.number(5)) return true;
+          error = figure + " is " + formatNumber(value) + " (requests " +
+                  std::to_string(row->requests) + ", fills " + std::to_string(row->fills) +
+                  ", without fill " + std::to_string(row->noFills) + ")";
+          return false;
         });
     for (const bool wanted : {true, false}) {
       add(wanted ? "expect moved" : "expect not-moved", {word("PATH"), number("METRES", 0, 1e6)},
