@@ -24,10 +24,10 @@ class Walkthrough : public engine::Component {
 };
 
 struct WalkthroughStep {
-  enum class Kind { MoveTo, Look, Jump, Act, Continue, Skip, Drag, Tap, Key, Wait };
+  enum class Kind { MoveTo, JumpTo, Look, Jump, Act, Continue, Skip, Drag, Tap, Key, Wait };
   Kind kind = Kind::Wait;
   std::string text;    // as written
-  std::string target;  // move-to, drag (the object), tap (the control), key (the key name)
+  std::string target;  // move-to, jump-to, drag (the object), tap (the control), key (the key name)
   std::string point;   // drag: where the pointer goes
   double x = 0, y = 0;
   double seconds = 0;
@@ -35,8 +35,6 @@ struct WalkthroughStep {
 
 // Reads one step; false with `error` saying what is wrong and what the step's form is.
 bool parseStep(const std::string& text, WalkthroughStep& step, std::string& error);
-// The step forms, one a line, for messages and `pawprint story --help`.
-std::string stepReference();
 // The devices a walkthrough may list.
 bool isKnownDevice(const std::string& name);
 
