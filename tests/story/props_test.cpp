@@ -9,6 +9,7 @@
 
 #include "engine/graphics/particle_system.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/touch_pad.h"
 #include "engine/view/camera.h"
@@ -335,6 +336,25 @@ TEST(DragObject, FollowsThePointerAtItsDepthKeepingTheGrabOffset) {
       << "the pad does not look around while a prop is dragged";
   scene.pointer(PointerEvent::Type::Up, grab + engine::Vec2(300, -120));
   EXPECT_FALSE(scene.game.at<DragObject>("Crate").isDragged());
+}
+
+TEST(DragObject, ABodyIsHeldWhileDraggedAndFallsWhenLetGo) {
+  DragScene scene;
+  auto* body = scene.game.object("Crate").addComponent<engine::physics::Rigidbody>();
+  scene.game.frame();
+  const engine::Vec2 grab = scene.onScreen("Crate");
+  scene.pointer(PointerEvent::Type::Down, grab);
+  EXPECT_TRUE(body->isKinematic);
+  for (int i = 1; i <= 10; ++i)
+    scene.pointer(PointerEvent::Type::Drag, grab + engine::Vec2(0, -20.0f * i));
+  const float lifted = scene.game.object("Crate").transform().position().y;
+  EXPECT_GT(lifted, 1.5f);
+  scene.game.frames(10);
+  EXPECT_FLOAT_EQ(scene.game.object("Crate").transform().position().y, lifted) << "held";
+  scene.pointer(PointerEvent::Type::Up, grab + engine::Vec2(0, -200));
+  EXPECT_FALSE(body->isKinematic);
+  scene.game.frames(20);
+  EXPECT_LT(scene.game.object("Crate").transform().position().y, lifted - 0.3f) << "it falls";
 }
 
 TEST(DragObject, AControlOverItKeepsThePress) {
