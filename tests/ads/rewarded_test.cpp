@@ -288,14 +288,35 @@ TEST_F(RewardedTest, TheOfferCountsDownASecondApartAsksAtSixSecondsAndRestartsWh
   EXPECT_FALSE(g().shown("Denied"));
 }
 
-TEST_F(RewardedTest, AnOfferWithNoAdToShowSaysSo) {
-  g().set("max.rewarded.fill", "0");
+TEST_F(RewardedTest, AnOfferWithNoAdToShowSaysSoOnEitherFormat) {
+  for (bool rvInterOnAdmob : {false, true}) {
+    SCOPED_TRACE(rvInterOnAdmob ? "AdMob rewarded interstitial" : "served as a rewarded video");
+    fresh();
+    g().set("max.rewarded.fill", "0");
+    g().set("admob.rvinter.fill", "0");
+    startUp(Net::Max, rvInterOnAdmob);
+    g().object("Offer").setActive(true);
+    g().play(6.1);
+    g().frames(2);
+    EXPECT_TRUE(g().shown("NoAd"));
+    EXPECT_FALSE(g().shown("Granted"));
+    EXPECT_FALSE(g().shown("Denied"));
+  }
+}
+
+TEST_F(RewardedTest, ARewardWhoseSceneIsGoneReachesNobody) {
   startUp(Net::Max);
+  g().playReal(1);
   g().object("Offer").setActive(true);
   g().play(6.1);
-  EXPECT_TRUE(g().shown("NoAd"));
-  EXPECT_FALSE(g().shown("Granted"));
-  EXPECT_FALSE(g().shown("Denied"));
+  g().frames(2);
+  ASSERT_TRUE(screen().busy());
+  g()->loadScene("Menu");  // the scene that asked is replaced while its ad plays
+  g().frames(2);
+  finish(true);
+  g().frames(3);
+  EXPECT_TRUE(logged("Trovix: RewardedAdHidden event received."));
+  EXPECT_FALSE(g().shown("Granted")) << "the new scene's offer asked for nothing";
 }
 
 }  // namespace
