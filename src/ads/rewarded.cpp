@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "ads/ad_events.h"
-#include "ads/revenue.h"
 #include "engine/engine.h"
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
 #include "platform/full_screen_ad.h"
+#include "services/attribution.h"
 #include "services/firebase_manager.h"
 
 namespace ads {
@@ -32,6 +32,11 @@ bool RVManager::forUs(const std::string& unit) const {
 bool RVManager::screenBusy() { return engine().system<platform::FullScreenAdScreen>().busy(); }
 
 double RVManager::now() { return engine().clock().realSeconds(); }
+
+void RVManager::outcome(services::AdOutcome what, bool admob, const std::string& placement) {
+  engine().system<services::FirebaseManager>().logAdOutcome(what, AdFormats::RewardedVideo, admob,
+                                                            placement);
+}
 
 void RVManager::onCreated() {
   engine::Singleton<RVManager>::claim(*this);
@@ -157,12 +162,14 @@ void RVManager::showRewardedVideoAds(Callback rewardedAdCompleted,
 void RVManager::MaxOnRewardedAdLoadedEvent(std::string unit, MaxInfo) {
   if (!forUs(unit)) return;
   trovix()->log("RewardedAdLoaded event received.");
+  outcome(services::AdOutcome::AdLoaded, false, "");
 }
 
 void RVManager::MaxOnRewardedAdLoadFailedEvent(std::string unit, MaxError error) {
   if (!forUs(unit)) return;
   Trovix* t = trovix();
   t->log("RewardedAdFailedToLoad event received with message: " + error.message);
+  outcome(services::AdOutcome::AdLoadFailed, false, "");
   ++retryAttempt;
   retryDelay = std::pow(2.0, std::min(6, retryAttempt));
   std::ostringstream line;
@@ -182,7 +189,7 @@ void RVManager::MaxOnRewardedAdDisplayedEvent(std::string unit, MaxInfo info) {
   const services::MaxAdInfo data = reported(info);
   engine().system<services::FirebaseManager>().logMaxAdData(
       AdStatus::AdImpression, AdFormats::RewardedVideo, t->Placeholder_RV, &data);
-  trackRewardedShown(t->Placeholder_RV, unit, info.networkName);
+  services::Trovix_ByteBrew::trackRVAd(t->Placeholder_RV, unit, info.networkName);
 }
 
 void RVManager::MaxOnRewardedAdClickedEvent(std::string unit, MaxInfo info) {
@@ -200,7 +207,7 @@ void RVManager::MaxOnRewardedAdRevenuePaidEvent(std::string unit, MaxInfo info) 
   firebase.logAdRevenue(data, info.adFormat);
   t->lastAdShownTime = now();
   t->AdShowingAtTheMoment = true;
-  forwardRevenue(info);
+  services::forwardMaxRevenue(info);
   firebase.logFirstSessionImpression(AdFormats::RewardedVideo);
   firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::RewardedVideo, t->Placeholder_RV, &data);
 }
@@ -233,6 +240,7 @@ void RVManager::MaxOnRewardedAdFailedToDisplayEvent(std::string unit, MaxError e
   Trovix* t = trovix();
   showingMax_ = false;
   t->log("RewardedAdFailedToDisplay event received: " + error.message);
+  outcome(services::AdOutcome::AdShowFailed, false, t->Placeholder_RV);
   t->enableOpenAdsWhichWereTemporarilyPaused();
   showFailed();
   loadRewardedVideoAds();
@@ -259,8 +267,10 @@ void RVManager::admobLoaded(std::shared_ptr<platform::MobileAds::Ad> ad,
   if (error || !ad) {
     t->log("HandleRewardedAdFailedToLoad event received with message: " +
            (error ? error->message : std::string("no ad")));
+    outcome(services::AdOutcome::AdLoadFailed, true, "");
     return;
   }
+  outcome(services::AdOutcome::AdLoaded, true, "");
   // A later load replaced the one that asked: its ad goes.
   if (rewardedVideoAd && rewardedVideoAd != ad) rewardedVideoAd->destroy();
   rewardedVideoAd = ad;
@@ -273,7 +283,7 @@ void RVManager::admobOpened() {
   t->log("HandleRewardedAdOpening event received.");
   engine().system<services::FirebaseManager>().logAdmobData(
       AdStatus::AdImpression, AdFormats::RewardedVideo, t->Placeholder_RV, nullptr);
-  trackRewardedShown(t->Placeholder_RV, t->AdmobRVideoID, "Admob");
+  services::Trovix_ByteBrew::trackRVAd(t->Placeholder_RV, t->AdmobRVideoID, "Admob");
 }
 
 void RVManager::admobImpression() {
@@ -298,7 +308,7 @@ void RVManager::admobPaid(platform::MobileAds::AdValue value) {
   firebase.logFirstSessionImpression(AdFormats::RewardedVideo);
   const services::AdmobAdValue data = reported(value);
   firebase.logAdmobData(AdStatus::AdPaid, AdFormats::RewardedVideo, t->Placeholder_RV, &data);
-  forwardRevenue(value);
+  services::forwardAdmobRevenue(value);
 }
 
 void RVManager::admobRewarded() {
@@ -323,6 +333,7 @@ void RVManager::admobFailedToShow(platform::MobileAds::AdError error) {
   Trovix* t = trovix();
   if (!t) return;
   t->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
+  outcome(services::AdOutcome::AdShowFailed, true, t->Placeholder_RV);
   t->enableOpenAdsWhichWereTemporarilyPaused();
   showFailed();
   loadRewardedVideoAds();

@@ -17,6 +17,7 @@
 #include "ads/trovix.h"
 #include "engine/object/component.h"
 #include "platform/ad_networks.h"
+#include "services/analytics_vocabulary.h"
 
 namespace ads {
 
@@ -48,6 +49,8 @@ class RVManager : public engine::Component {
   bool forUs(const std::string& unit) const;
   bool screenBusy();
   double now();
+  // For the ad report.
+  void outcome(services::AdOutcome what, bool admob, const std::string& placement);
   // The reward of the show that just ended, delivered once.
   void grant();
   // The show ended without an ad on screen.

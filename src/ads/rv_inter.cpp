@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "ads/ad_events.h"
-#include "ads/revenue.h"
 #include "engine/engine.h"
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
 #include "platform/full_screen_ad.h"
+#include "services/attribution.h"
 #include "services/firebase_manager.h"
 
 namespace ads {
@@ -23,6 +23,11 @@ using services::AdStatus;
 AdmobRVInter* AdmobRVInter::Instance() { return engine::Singleton<AdmobRVInter>::find(); }
 
 Trovix* AdmobRVInter::trovix() const { return Trovix::Instance(); }
+
+void AdmobRVInter::outcome(services::AdOutcome what, const std::string& placement) {
+  engine().system<services::FirebaseManager>().logAdOutcome(what, AdFormats::RewardedInterestitial,
+                                                            true, placement);
+}
 
 void AdmobRVInter::onCreated() { engine::Singleton<AdmobRVInter>::claim(*this); }
 
@@ -119,8 +124,10 @@ void AdmobRVInter::loaded(std::shared_ptr<platform::MobileAds::Ad> ad,
   if (error || !ad) {
     t->log("rewarded interstitial ad failed to load an ad with error : " +
            (error ? error->message : std::string("no ad")));
+    outcome(services::AdOutcome::AdLoadFailed, "");
     return;
   }
+  outcome(services::AdOutcome::AdLoaded, "");
   t->log("Rewarded interstitial ad loaded with response : " + ad->responseInfo());
   if (_rewardedInterstitialAd && _rewardedInterstitialAd != ad) _rewardedInterstitialAd->destroy();
   _rewardedInterstitialAd = ad;
@@ -156,8 +163,8 @@ void AdmobRVInter::paid(platform::MobileAds::AdValue value) {
   std::ostringstream line;
   line << "Rewarded interstitial ad paid " << value.valueMicros << " " << value.currencyCode << ".";
   t->log(line.str());
-  forwardRevenue(value);
-  trackRewardedShown(t->Placeholder_RVInter, t->AdmobRVInterID, "Admob");
+  services::forwardAdmobRevenue(value);
+  services::Trovix_ByteBrew::trackRVAd(t->Placeholder_RVInter, t->AdmobRVInterID, "Admob");
   const services::AdmobAdValue data = reported(value);
   engine().system<services::FirebaseManager>().logAdmobData(
       AdStatus::AdPaid, AdFormats::RewardedInterestitial, t->Placeholder_RVInter, &data);
@@ -185,9 +192,11 @@ void AdmobRVInter::closed() {
 
 void AdmobRVInter::failedToShow(platform::MobileAds::AdError error) {
   adFailed = true;
-  if (Trovix* t = trovix())
+  if (Trovix* t = trovix()) {
     t->log("Rewarded interstitial ad failed to open full screen content with error : " +
            error.message);
+    outcome(services::AdOutcome::AdShowFailed, t->Placeholder_RVInter);
+  }
   invokeLoadCall = true;
   flaggedOnFrame_ = engine().time().frameCount;
 }

@@ -15,6 +15,7 @@
 #include "ads/trovix.h"
 #include "engine/object/component.h"
 #include "platform/ad_networks.h"
+#include "services/analytics_vocabulary.h"
 
 namespace ads {
 
@@ -48,6 +49,8 @@ class AdmobRVInter : public engine::Component {
 
  private:
   Trovix* trovix() const;
+  // For the ad report.
+  void outcome(services::AdOutcome what, const std::string& placement);
   void attachHandlers(platform::MobileAds::Ad& ad);
   void loaded(std::shared_ptr<platform::MobileAds::Ad> ad,
               std::optional<platform::MobileAds::AdError> error);
