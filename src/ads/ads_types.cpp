@@ -3,6 +3,9 @@
 #include "ads/app_open.h"
 #include "ads/dialogs.h"
 #include "ads/interstitials.h"
+#include "ads/rewarded.h"
+#include "ads/rv_inter.h"
+#include "ads/rv_inter_offer.h"
 #include "ads/trovix.h"
 #include "engine/registry/type_builder.h"
 
@@ -14,6 +17,9 @@ void registerAdsTypes(engine::Registry& registry) {
   registerDialogTypes(registry);
   registerInterstitialTypes(registry);
   registerAppOpenTypes(registry);
+  registerRewardedTypes(registry);
+  registerRVInterTypes(registry);
+  registerRVInterOfferTypes(registry);
 }
 
 }  // namespace ads

@@ -1,6 +1,8 @@
 #include "ads/network_start.h"
 
 #include "ads/interstitials.h"
+#include "ads/rewarded.h"
+#include "ads/rv_inter.h"
 #include "ads/trovix.h"
 #include "engine/engine.h"
 #include "engine/object/ref.h"
@@ -56,10 +58,14 @@ void startAdmob(Trovix& t, std::function<void()> started) {
 }
 
 void requestFirstLoads(Trovix& t, AdNetwork network) {
-  const bool interstitialsHere = t.areIntertitialsAdmob == (network == AdNetwork::Admob);
-  if (interstitialsHere)
+  const bool admob = network == AdNetwork::Admob;
+  if (t.areIntertitialsAdmob == admob)
     if (InterestitialsManager* manager = InterestitialsManager::Instance())
       manager->loadInterestitials();
+  if (t.areRewardedAdmob == admob)
+    if (RVManager* manager = RVManager::Instance()) manager->loadRewardedVideoAds();
+  if (admob && t.isRVInterAdmob)
+    if (AdmobRVInter* manager = AdmobRVInter::Instance()) manager->loadAdmobRVInter();
 }
 
 void startAdNetworks(Trovix& t) {

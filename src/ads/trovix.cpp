@@ -5,6 +5,8 @@
 #include "ads/app_open.h"
 #include "ads/interstitials.h"
 #include "ads/network_start.h"
+#include "ads/rewarded.h"
+#include "ads/rv_inter.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/registry/type_builder.h"
@@ -384,14 +386,25 @@ void Trovix::showRVInter(const std::string& placeHolderName, Callback rewardedAd
                          std::move(rewardedFailedCallback));
 }
 
-bool Trovix::isRewardedVideoAvailable() { return false; }
+bool Trovix::isRewardedVideoAvailable() {
+  RVManager* manager = RVManager::Instance();
+  const bool ready = manager && manager->isRewardedVideoAdAvailable();
+  log(ready ? "Rewarded Video is available." : "Rewarded Video is not available.");
+  return ready;
+}
 
 bool Trovix::isInterestitialAvailable() {
   InterestitialsManager* manager = InterestitialsManager::Instance();
   return manager && manager->isInterestitialReadyToShow();
 }
 
-bool Trovix::isRewardedInterestitialAvailble() { return false; }
+// Without its manager (rewarded interstitials not on AdMob) there is none.
+bool Trovix::isRewardedInterestitialAvailble() {
+  AdmobRVInter* manager = AdmobRVInter::Instance();
+  const bool ready = manager && manager->isRewardedIntertitialAvailable();
+  log(ready ? "Rewarded Interstitial is available." : "Rewarded Interstitial is not available.");
+  return ready;
+}
 
 double Trovix::secondsSinceLastAd() const {
   return engine().clock().realSeconds() - lastAdShownTime;
@@ -440,12 +453,21 @@ bool Trovix::toInterstitials(const Callback& interAdClosed) {
   return false;
 }
 
-// No rewarded video is ready: the caller hears so at once.
-void Trovix::toRewardedVideo(const Callback&, const Callback& rewardedFailedCallback) {
+// Without its manager (a scene of its own) no ad is ready: the caller hears so at once.
+void Trovix::toRewardedVideo(const Callback& rewardedAdCompleted,
+                             const Callback& rewardedFailedCallback) {
+  if (RVManager* manager = RVManager::Instance())
+    return manager->showRewardedVideoAds(rewardedAdCompleted, rewardedFailedCallback);
+  log("Rewarded Video Ad is not available.");
   if (rewardedFailedCallback) rewardedFailedCallback();
 }
 
-void Trovix::toRewardedInterstitial(const Callback&, const Callback& rewardedFailedCallback) {
+void Trovix::toRewardedInterstitial(const Callback& rewardedAdCompleted,
+                                    const Callback& rewardedFailedCallback) {
+  if (AdmobRVInter* manager = AdmobRVInter::Instance())
+    return manager->showAdmobRVInter(Placeholder_RVInter, rewardedAdCompleted,
+                                     rewardedFailedCallback);
+  log("Admob RV Inter Failed to Show. Either it is Null of is not Able to Show.");
   if (rewardedFailedCallback) rewardedFailedCallback();
 }
 

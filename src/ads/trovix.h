@@ -8,9 +8,8 @@
 // app-open manager of `isOpenAdsAdmob` (app_open.h): the ad networks, the start-up ad and
 // leaving the start-up scene. The main menu opens the layer with initTrovix; show calls before
 // that are refused.
-// The per-format ad managers sit on or under the Trovix object; until they exist the facade's
-// hand-off to each (the private `to...` operations) finds no ready ad, so no ad is ever shown and
-// no reward is ever granted.
+// The per-format ad managers sit on or under the Trovix object; in a scene without them the
+// facade's hand-off to each (the private `to...` operations) finds no ready ad.
 //
 // Game code never calls a Trovix directly; it goes through withTrovix(), which skips the call
 // when no Trovix object is loaded, so every scene also runs on its own.

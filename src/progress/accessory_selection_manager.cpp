@@ -151,17 +151,23 @@ void AccessorySelectionManager::BuyOnCoins(int price) {
 void AccessorySelectionManager::WatchADBtn() {
   // The ad layer may answer after this panel is gone; the callbacks check first.
   engine::Ref<AccessorySelectionManager> self = this;
-  ads::withTrovix([&](ads::Trovix& trovix) {
+  auto noVideo = [self] {
+    if (!self) return;
+    if (Confirm_Selection* scene = Confirm_Selection::_instance())
+      setActive(scene->noAdAvailable, true);
+    // The player is not left without a way on.
+    setActive(self->_okButton, true);
+  };
+  const bool asked = ads::withTrovix(false, [&](ads::Trovix& trovix) {
     trovix.showRewardedVideoAds(
         "MainMenu",
         [self] {
           if (self) self->RewardGranted();
         },
-        [] {
-          if (Confirm_Selection* scene = Confirm_Selection::_instance())
-            setActive(scene->noAdAvailable, true);
-        });
+        noVideo);
+    return true;
   });
+  if (!asked) noVideo();
 }
 
 void AccessorySelectionManager::Rotate(float duration) {

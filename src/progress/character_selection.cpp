@@ -25,11 +25,6 @@ const engine::Color kLockedDot{0.79f, 0.75f, 0.88f, 1.0f};    // not yet
 
 std::string ownedKey(int catPosition) { return "Cat1Skin" + std::to_string(catPosition + 1); }
 
-std::function<bool()>& readinessStandIn() {
-  static std::function<bool()> standIn;
-  return standIn;
-}
-
 void setShown(engine::ui::Button* button, bool shown) {
   if (button) button->gameObject().setActive(shown);
 }
@@ -41,16 +36,9 @@ void setText(engine::ui::Text* label, std::string text) {
 }  // namespace
 
 bool rewardedVideoReady() {
-  if (const auto& standIn = readinessStandIn()) return standIn();
   return ads::withTrovix(false,
                          [](ads::Trovix& trovix) { return trovix.isRewardedVideoAvailable(); });
 }
-
-RewardedVideoStandIn::RewardedVideoStandIn(bool ready) : previous_(readinessStandIn()) {
-  readinessStandIn() = [ready] { return ready; };
-}
-
-RewardedVideoStandIn::~RewardedVideoStandIn() { readinessStandIn() = previous_; }
 
 int CharacterSelection::priceOf(int catNum) {
   return catNum >= 1 && catNum <= 4 ? kPrices[catNum] : 0;

@@ -81,17 +81,4 @@ class CharacterSelection : public engine::Component {
 // Whether the ad layer has a rewarded video ready; false without a Trovix.
 bool rewardedVideoReady();
 
-// While one lives, rewardedVideoReady() gives its answer instead of asking the ad layer: a
-// stand-in for unit tests, since the ad layer cannot report a ready video yet.
-class RewardedVideoStandIn {
- public:
-  explicit RewardedVideoStandIn(bool ready);
-  ~RewardedVideoStandIn();
-  RewardedVideoStandIn(const RewardedVideoStandIn&) = delete;
-  RewardedVideoStandIn& operator=(const RewardedVideoStandIn&) = delete;
-
- private:
-  std::function<bool()> previous_;
-};
-
 }  // namespace progress

@@ -93,15 +93,26 @@ void GameManager::ShowBanner() {
   });
 }
 
+namespace {
+// The HUD's "no video right now" dialogue, when the ad layer has no ad to show.
+void rewardNotAvailable() {
+  if (UI_Manager* hud = UI_Manager::Instance()) hud->RewardedAdNotAvailable();
+}
+}  // namespace
+
 void GameManager::RewardedSkipLevel() {
   engine::Ref<GameManager> self(this);
   ads::withTrovix([&](ads::Trovix& trovix) {
     trovix.showRewardedVideoAds(
         "MainMenu",
         [self] {
-          if (self) self->SkipLevel();
+          if (!self) return;
+          // Skipped from the fail panel: the complete panel takes its place.
+          if (UI_Manager* hud = UI_Manager::Instance(); hud && hud->failPanel)
+            hud->failPanel->setActive(false);
+          self->SkipLevel();
         },
-        nullptr);
+        rewardNotAvailable);
   });
 }
 
@@ -113,7 +124,7 @@ void GameManager::Reward_2x() {
         [self] {
           if (self) self->Reward_Video();
         },
-        nullptr);
+        rewardNotAvailable);
   });
 }
 

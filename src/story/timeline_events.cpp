@@ -83,7 +83,9 @@ void TimelineEvents::Reward() {
         [self] {
           if (self) self->SkipTimeline();
         },
-        nullptr);
+        [] {
+          if (UI_Manager* hud = UI_Manager::Instance()) hud->RewardedAdNotAvailable();
+        });
   });
 }
 

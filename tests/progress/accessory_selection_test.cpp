@@ -273,11 +273,11 @@ TEST(AccessorySelection, TheRewardGoesToTheItemPreviewedLast) {
 
 TEST(AccessorySelection, AVideoThatIsNotThereOpensTheNoVideoPanelAndGrantsNothing) {
   {
-    DressScene game;  // no ad layer at all: the request is skipped
+    DressScene game;  // no ad layer at all: no video either
     game.open();
     game.panel("Bows").Unlock_Item(1);
     game.panel("Bows").WatchADBtn();
-    EXPECT_FALSE(game.shown("NoAd"));
+    EXPECT_TRUE(game.shown("NoAd"));
     EXPECT_FALSE(game.store().HasKey("UnlockBow1"));
   }
   {
@@ -290,6 +290,7 @@ TEST(AccessorySelection, AVideoThatIsNotThereOpensTheNoVideoPanelAndGrantsNothin
     game.panel("Bows").WatchADBtn();
     EXPECT_EQ(ads::Trovix::Instance()->Placeholder_RV, "MainMenu");
     EXPECT_TRUE(game.shown("NoAd"));
+    EXPECT_TRUE(game.shown("Ok")) << "the way on stays";
     EXPECT_FALSE(game.store().HasKey("UnlockBow1"));
     EXPECT_FALSE(game.store().HasKey("SelectedBow"));
   }

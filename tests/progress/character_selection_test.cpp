@@ -57,15 +57,30 @@ const char* kElsewhere = R"({"objects": [{"name": "Elsewhere"}]})";
 
 const char* kTrovix = R"({"objects": [{"name": "Trovix", "components": [{"type": "Trovix"}]}]})";
 
+// The ad layer with its rewarded-video manager; its start-up opens the selection.
+const char* kAdsStartUp = R"({"objects": [{"name": "Trovix", "components": [{"type": "Trovix",
+    "SplashSceneName": "AdsStartUp", "MainMenuSceneName": "CharacterSelection",
+    "AdmobRVideoID": "admob-rv"}],
+  "children": [{"name": "Rewarded", "components": [{"type": "RVManager"}]}]}]})";
+
 struct SelectionScene : CatEngine {
   SelectionScene()
       : CatEngine({{"CharacterSelection.json", kSelection},
                    {"Elsewhere.json", kElsewhere},
                    {"Ads.json", kTrovix},
+                   {"AdsStartUp.json", kAdsStartUp},
                    {"assets/skins.json", kSkins}}) {}
   void open() {
     if (!(*this)->loadSceneNow("CharacterSelection")) throw std::runtime_error("scene faults");
     frame();
+  }
+  // Starts the ad layer, whose AdMob rewarded video fills or not, and opens the selection.
+  void openWithAds(bool videoFills) {
+    set("remote.value.SDKareRewardedAdmob", "true");
+    set("admob.rewarded.fill", videoFills ? "1" : "0");
+    if (!(*this)->loadSceneNow("AdsStartUp")) throw std::runtime_error("scene faults");
+    playReal(2.5);
+    if (!(*this)->findByPath("Selection")) throw std::runtime_error("the start-up did not open it");
   }
   CharacterSelection& selection() { return at<CharacterSelection>("Selection"); }
   std::string text(const std::string& path) { return at<engine::ui::Text>(path).text; }
@@ -231,10 +246,9 @@ TEST(CharacterSelection, BuyingAnythingButCatsOneToFourDoesNothing) {
 }
 
 TEST(CharacterSelection, RewardedOfferOpensOnlyAfterAForwardStepAndOnlyWhenAVideoIsReady) {
-  RewardedVideoStandIn ready(true);
   {
     SelectionScene game;
-    game.open();
+    game.openWithAds(true);
     game.selection().ChangeCat(+1);
     game.play(0.65);
     EXPECT_FALSE(game.shown("Offer"));
@@ -243,7 +257,7 @@ TEST(CharacterSelection, RewardedOfferOpensOnlyAfterAForwardStepAndOnlyWhenAVide
   }
   {
     SelectionScene game;
-    game.open();
+    game.openWithAds(true);
     game.selection().ChangeCat(+1);
     game.selection().ChangeCat(+1);
     game.play(0.5);
@@ -253,7 +267,7 @@ TEST(CharacterSelection, RewardedOfferOpensOnlyAfterAForwardStepAndOnlyWhenAVide
   }
   {
     SelectionScene game;
-    game.open();
+    game.openWithAds(true);
     game.selection().ChangeCat(+1);
     game.play(0.4);
     game.selection().ChangeCat(+1);
@@ -266,7 +280,7 @@ TEST(CharacterSelection, RewardedOfferOpensOnlyAfterAForwardStepAndOnlyWhenAVide
     SelectionScene game;
     game.store().SetInt("Cat1Skin1", 1);
     game.store().SetInt("Cat1Skin2", 1);
-    game.open();
+    game.openWithAds(true);
     game.selection().ChangeCat(+1);
     game.play(1);
     EXPECT_FALSE(game.shown("Offer")) << "an owned cat has nothing to offer";
@@ -275,23 +289,17 @@ TEST(CharacterSelection, RewardedOfferOpensOnlyAfterAForwardStepAndOnlyWhenAVide
 
 TEST(CharacterSelection, NoOfferWithoutAReadyVideo) {
   {
-    RewardedVideoStandIn notReady(false);
+    SCOPED_TRACE("the network has no video to give");
     SelectionScene game;
-    game.open();
+    game.openWithAds(false);
     game.selection().ChangeCat(+1);
     game.play(1);
     EXPECT_FALSE(game.shown("Offer"));
   }
-  for (bool withTrovix : {false, true}) {
-    SCOPED_TRACE(withTrovix ? "the facade, which has no video" : "no Trovix at all");
+  {
+    SCOPED_TRACE("no Trovix at all");
     SelectionScene game;
-    if (withTrovix) {
-      ASSERT_TRUE(game->loadSceneNow("Ads"));
-    }
     game.open();
-    if (withTrovix) {
-      ASSERT_NE(ads::Trovix::Instance(), nullptr);
-    }
     game.selection().ChangeCat(+1);
     game.play(1);
     EXPECT_FALSE(game.shown("Offer"));

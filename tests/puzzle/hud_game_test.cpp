@@ -98,7 +98,7 @@ TEST(HudGame, RewardedMultiplierShowsFiveTimesTheWinAndNextPaysIt) {
   winThirdLevel(game);
   game.play(3.1);
   ASSERT_EQ(hud().givenCoins, 14);
-  hud().RewardBtnPressed();  // no ad is ever ready here: nothing changes
+  hud().RewardBtnPressed();  // no ad layer in this scene: nothing changes
   EXPECT_EQ(front().GetCoinsText()->text, "14");
   hud().onRewardCompleted();  // what a watched video runs
   EXPECT_EQ(front().GetCoinsText()->text, "70");

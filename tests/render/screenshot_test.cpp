@@ -140,6 +140,23 @@ TEST_F(ScreenshotTest, TheBoardInTheSunMatchesItsReferenceWithoutStripesOrHoles)
   EXPECT_GT(shareDifferent(striped(reference, 24, 1), reference, 1), 0.03);
 }
 
+// A rewarded video asked for from a level covers the whole window with the network's ad: its
+// caption names network, format and placement, and nothing of the board shows through.
+TEST_F(ScreenshotTest, ARewardedVideoCoversTheLevelItWasAskedFrom) {
+  const Shot level = shoot(gameScenes(), "Game", 1.0);
+  ASSERT_EQ(level.exitCode, 0);
+  const Shot ad = shoot(gameScenes(), "Splash", 0.5,
+                        sourceDir() + "/tests/render/fixtures/rewarded_over_a_level.script");
+  ASSERT_EQ(ad.exitCode, 0);
+  EXPECT_GT(distinctColours(level.image), 100);
+  EXPECT_GT(shareDifferent(level.image, ad.image), 0.8);
+  // The level's trees in the corner are gone under the ad's flat backdrop...
+  EXPECT_LT(shareDiffering(ad.image, {0, 0, 160, 100}, ad.image.at(5, 5)), 0.01);
+  EXPECT_GT(shareDiffering(level.image, {0, 0, 160, 100}, level.image.at(5, 5)), 0.2);
+  // ...and the ad's caption is written on its panel.
+  EXPECT_GT(shareDiffering(ad.image, {270, 450, 740, 60}, ad.image.at(640, 420)), 0.1);
+}
+
 TEST_F(ScreenshotTest, ClicksInTheWindowLeadFromTheMainMenuToLevelSelection) {
   std::ifstream in(sourceDir() + "/tests/render/fixtures/to_level_selection.script");
   const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

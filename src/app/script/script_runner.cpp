@@ -895,12 +895,15 @@ const std::vector<Commands::Command>& Commands::all() {
           error = "no event " + quote(a[0]) + " with those parameters; sent:" + listEvents(events);
           return false;
         });
-    add("expect event-count", {word("NAME"), number("N", 0, 1000000)},
-        "exactly N analytics events NAME since boot or clear-events",
+    add("expect event-count", {word("NAME"), number("N", 0, 1000000), rest("PARAM=VALUE")},
+        "exactly N analytics events NAME since boot or clear-events (of those with at least "
+        "these parameters, when given)",
         [](ScriptRunner& r, const Call& a, std::string& error) {
           const auto events = r.host_.engine()->system<platform::AnalyticsService>().events();
-          const auto count = std::count_if(events.begin(), events.end(),
-                                           [&](const auto& event) { return event.name == a[0]; });
+          const std::vector<std::string> wanted(a.words.begin() + 2, a.words.end());
+          const auto count = std::count_if(events.begin(), events.end(), [&](const auto& event) {
+            return event.name == a[0] && hasParameters(event, wanted);
+          });
           if (static_cast<double>(count) == a.number(1)) return true;
           error = quote(a[0]) + " was sent " + std::to_string(count) +
                   " times; sent:" + listEvents(events);

@@ -30,10 +30,13 @@ void showGameplayInterstitial() {
   ads::withTrovix([](ads::Trovix& trovix) { trovix.ShowInterestitial(kPlacement, nullptr); });
 }
 
-void showGameplayRewardedVideo(std::function<void()> completed) {
-  ads::withTrovix([&](ads::Trovix& trovix) {
-    trovix.showRewardedVideoAds(kPlacement, std::move(completed), nullptr);
+void showGameplayRewardedVideo(std::function<void()> completed,
+                               std::function<void()> notAvailable) {
+  const bool asked = ads::withTrovix(false, [&](ads::Trovix& trovix) {
+    trovix.showRewardedVideoAds(kPlacement, std::move(completed), notAvailable);
+    return true;
   });
+  if (!asked && notAvailable) notAvailable();
 }
 
 void logGameplayEvent(const std::string& eventName) {

@@ -12,8 +12,10 @@ void showGameplayBanner();
 void showGameplayBigBanner();
 void hideGameplayBigBanner();
 void showGameplayInterstitial();
-// `completed` runs when the reward is earned; nothing runs otherwise.
-void showGameplayRewardedVideo(std::function<void()> completed);
+// `completed` runs when the reward is earned; `notAvailable` when no ad goes on screen (none
+// ready, or no Trovix loaded). Leaving the ad early runs neither.
+void showGameplayRewardedVideo(std::function<void()> completed,
+                               std::function<void()> notAvailable = nullptr);
 void logGameplayEvent(const std::string& eventName);
 // Trovix's DoubleBannerAds setting; false without a Trovix.
 bool doubleBannerAds();

@@ -120,6 +120,7 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
 
   registry.component<RewardedAdOffer>("RewardedAdOffer")
       .field("OnRewardGranted", &RewardedAdOffer::OnRewardGranted)
+      .field("notAvailable", &RewardedAdOffer::notAvailable)
       .op("Offer", &RewardedAdOffer::Offer)
       .op("GrantReward", &RewardedAdOffer::GrantReward);
 
