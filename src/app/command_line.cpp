@@ -18,6 +18,7 @@ std::string usage() {
          "[--first-scene NAME]\n"
          "                [--platform KEY=VALUE]... [--developer] [--verbose] FILE...\n"
          "  pawprint validate [--scenes DIR]\n"
+         "  pawprint story verify [MODE] [LEVEL] [--scenes DIR] [--verbose]\n"
          "  pawprint levels verify|solve N [--scenes DIR]\n"
          "  pawprint levels generate --count N --seed S [--out FILE]\n"
          "  pawprint ads report [--profile NAME | --data-dir DIR] [--json]\n";
@@ -28,6 +29,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   if (i < argc && (std::string(argv[i]) == "play" || std::string(argv[i]) == "validate")) {
     out.command = argv[i];
     ++i;
+  }
+  if (i < argc && std::string(argv[i]) == "story") {
+    if (i + 1 >= argc || std::string(argv[i + 1]) != "verify") {
+      error = "story needs a tool: story verify [MODE] [LEVEL]";
+      return false;
+    }
+    out.command = "story-verify";
+    i += 2;
   }
   if (i < argc && std::string(argv[i]) == "levels") {
     // The level tools take their own arguments.
@@ -140,7 +149,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     } else if (!arg.empty() && arg[0] == '-') {
       error = "unknown flag \"" + arg + "\"";
       return false;
-    } else if (out.command == "play") {
+    } else if (out.command == "play" || out.command == "story-verify") {
       out.files.push_back(arg);
     } else {
       error = "unexpected argument \"" + arg + "\"";

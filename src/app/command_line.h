@@ -1,6 +1,6 @@
 #pragma once
 // The command line of `pawprint`: the game (default), `play FILE...`, `validate`, `levels ...`,
-// `ads report`.
+// `ads report`, `story verify [MODE] [LEVEL]`.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -10,7 +10,7 @@
 namespace app {
 
 struct CommandLine {
-  std::string command = "game";  // game | play | validate | levels | ads-report
+  std::string command = "game";  // game | play | validate | levels | ads-report | story-verify
   std::string scenesFolder;
   std::string profile = "default";
   std::string dataFolder;             // overrides the profile folder

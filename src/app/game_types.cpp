@@ -1,6 +1,7 @@
 #include "app/game_types.h"
 
 #include "ads/ads_types.h"
+#include "app/story_verify_walkthrough.h"
 #include "engine/engine_types.h"
 #include "engine/registry/registry.h"
 #include "platform/platform_types.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
   progress::registerProgressTypes(registry);
   story::registerStoryTypes(registry);
   puzzle::registerPuzzleTypes(registry);
+  registerWalkthroughType(registry);  // level data only the story verifier reads
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/game_types.h"
 #include "app/levels_tool.h"
 #include "app/play_script.h"
+#include "app/story_verify.h"
 #include "app/validate.h"
 #include "engine/core/log.h"
 
@@ -42,6 +43,14 @@ int main(int argc, char** argv) {
 
   if (options.command == "validate")
     return app::validateScenes(options.scenesFolder, std::cout) == 0 ? 0 : 1;
+
+  if (options.command == "story-verify") {
+    app::StoryVerifySettings settings;
+    settings.scenesFolder = options.scenesFolder;
+    settings.arguments = options.files;
+    settings.verbose = options.verbose;
+    return app::runStoryVerify(settings, std::cout);
+  }
 
   if (options.command == "levels") return app::runLevelsTool(options, std::cout, std::cerr);
 

@@ -33,6 +33,14 @@ TEST(CommandLine, ReadsTheFlagsOfEachCommand) {
   EXPECT_EQ(g.windowHeight, 600);
   EXPECT_EQ(g.profile, "kid");
   EXPECT_FALSE(g.utcOffsetMinutes);
+
+  CommandLine v;
+  ASSERT_TRUE(parse({"story", "verify", "YardMode", "3", "--scenes", "s", "--verbose"}, v, error))
+      << error;
+  EXPECT_EQ(v.command, "story-verify");
+  EXPECT_EQ(v.files, (std::vector<std::string>{"YardMode", "3"}));
+  EXPECT_EQ(v.scenesFolder, "s");
+  EXPECT_TRUE(v.verbose);
 }
 
 struct BadFlags {
@@ -50,6 +58,8 @@ TEST(CommandLine, BadFlagsNameTheFault) {
       {{"--after", "soon"}, "--after needs a number of seconds"},
       {{"--colour"}, "unknown flag \"--colour\""},
       {{"play"}, "play needs at least one script file"},
+      {{"story"}, "story needs a tool: story verify [MODE] [LEVEL]"},
+      {{"story", "check"}, "story needs a tool"},
       {{"stray"}, "unexpected argument \"stray\""},
       {{"--platform", "network"}, "--platform needs KEY=VALUE, got \"network\""},
       {{"--platform", "=offline"}, "--platform needs KEY=VALUE"},

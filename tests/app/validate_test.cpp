@@ -9,41 +9,15 @@
 #include <regex>
 #include <sstream>
 
+#include "../support/scenes_copy.h"
+
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kShipped = PAWPRINT_SOURCE_DIR "/scenes";
-
-// A copy of the shipped scenes folder, removed after the test.
-struct ScenesCopy {
-  fs::path folder;
-  ScenesCopy() {
-    std::string name = (fs::temp_directory_path() / "pawprint-validate-XXXXXX").string();
-    if (::mkdtemp(name.data())) folder = name;
-    fs::copy(kShipped, folder, fs::copy_options::recursive);
-  }
-  ~ScenesCopy() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-  std::string read(const std::string& file) const {
-    std::ifstream in(folder / file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(const std::string& file, const std::string& text) const {
-    std::ofstream(folder / file, std::ios::trunc) << text;
-  }
-  // Replaces the first `from` of a shipped file; false when the file has none.
-  bool replace(const std::string& file, const std::string& from, const std::string& to) const {
-    std::string text = read(file);
-    const size_t at = text.find(from);
-    if (at == std::string::npos) return false;
-    write(file, text.replace(at, from.size(), to));
-    return true;
-  }
-};
+using testing_support::ScenesCopy;
 
 TEST(Validate, TheShippedScenesHaveNoFaults) {
   std::ostringstream out;
