@@ -50,6 +50,18 @@ std::string seconds(double value) {
   return text;
 }
 
+std::string metres(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f m", value);
+  return text;
+}
+
+std::string where(const engine::Vec3& at) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", at.x, at.y, at.z);
+  return text;
+}
+
 // The headless game of the play scripts, with a look at the level after every frame.
 class VerifyHost : public HeadlessHost {
  public:
@@ -113,8 +125,12 @@ class LevelRun {
       return result;
     }
     for (size_t i = 0; i < steps.size() && !ended() && error_.empty(); ++i) {
-      if (settings_.verbose) report_ << "    " << steps[i].text << "\n";
-      if (!run(steps[i], error)) {
+      const bool ran = run(steps[i], error);
+      if (settings_.verbose && host_.engine())
+        report_ << "    " << steps[i].text << " -> the cat at "
+                << (player() ? where(player()->transform().position()) : "?") << ", "
+                << seconds(now() - startedAt_) << "\n";
+      if (!ran) {
         result.error = "step " + std::to_string(i + 1) + " " + quote(steps[i].text) + ": " + error;
         break;
       }
@@ -329,26 +345,31 @@ class LevelRun {
     return session ? session->playerObject() : nullptr;
   }
 
-  // Inside the target's trigger volume (a box or sphere on it), or within reach of it.
+  // Inside the target's trigger volume (a box or sphere on it) when it has one switched on, else
+  // within reach of it.
   static bool reached(engine::GameObject& target, const engine::Vec3& at, double& distance) {
     const engine::Vec3 offset = target.transform().position() - at;
     distance = std::hypot(offset.x, offset.z);
+    bool volume = false;
     for (auto* collider : target.getComponents<engine::physics::Collider>()) {
       if (!collider->isTrigger || !collider->isActiveAndEnabled()) continue;
       const engine::Vec3 local = target.transform().inverseTransformPoint(at) - collider->center;
       if (auto* box = dynamic_cast<engine::physics::BoxCollider*>(collider)) {
+        volume = true;
         if (std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.y) <= box->size.y / 2 &&
             std::fabs(local.z) <= box->size.z / 2)
           return true;
       } else if (auto* sphere = dynamic_cast<engine::physics::SphereCollider*>(collider)) {
+        volume = true;
         if (glm::length(local) <= sphere->radius) return true;
       }
     }
-    return distance <= kReach;
+    return !volume && distance <= kReach;
   }
 
-  // Holds the move stick toward the target, as a player steers by what the camera shows.
-  bool moveTo(const WalkthroughStep& step, std::string& error) {
+  // Holds the move stick toward the target, as a player steers by what the camera shows; with
+  // `jump`, the jump key goes down with the first push and up a frame later.
+  bool moveTo(const WalkthroughStep& step, bool jump, std::string& error) {
     engine::GameObject* target = resolve(step.target, error);
     if (!target) return false;
     const engine::Ref<engine::GameObject> held(target);
@@ -365,10 +386,14 @@ class LevelRun {
         host_.frame();
         return true;
       }
-      if (waited >= step.seconds || ended()) {
-        error = ended() ? "the level ended on the way"
-                        : "not reached: " + std::to_string(distance).substr(0, 4) +
-                              " m away after " + seconds(step.seconds);
+      // A result panel ends the play; whether it is the one wanted is the level's verdict.
+      if (ended()) {
+        host_.stick(engine::Input::Stick::Move, engine::Vec2(0.0f));
+        return true;
+      }
+      if (waited >= step.seconds) {
+        error = "not reached: " + metres(distance) + " away, the cat at " +
+                where(cat->transform().position()) + ", after " + seconds(step.seconds);
         break;
       }
       engine::Vec3 direction = held->transform().position() - at;
@@ -382,7 +407,9 @@ class LevelRun {
       const engine::Vec3 right(forward.z, 0, -forward.x);
       host_.stick(engine::Input::Stick::Move,
                   engine::Vec2(glm::dot(direction, right), glm::dot(direction, forward)));
+      if (jump && waited == 0) host_.key("Space", true);
       host_.frame();
+      if (jump && waited == 0) host_.key("Space", false);
     }
     if (host_.engine()) host_.stick(engine::Input::Stick::Move, engine::Vec2(0.0f));
     return false;
@@ -414,7 +441,8 @@ class LevelRun {
     auto* hud = engine().findFirst<Mowl::UI_Manager>();
     switch (step.kind) {
       case Kind::MoveTo:
-        return moveTo(step, error);
+      case Kind::JumpTo:
+        return moveTo(step, step.kind == Kind::JumpTo, error);
       case Kind::Look:
         return script("stick look " + std::to_string(step.x) + " " + std::to_string(step.y) +
                           "\nwait " + std::to_string(step.seconds) + "\nstick look 0 0",

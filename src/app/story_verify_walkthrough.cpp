@@ -17,6 +17,7 @@ struct Form {
 
 constexpr Form kForms[] = {
     {"move-to", WalkthroughStep::Kind::MoveTo, "move-to NAME [SECONDS]", 1, 2},
+    {"jump-to", WalkthroughStep::Kind::JumpTo, "jump-to NAME [SECONDS]", 1, 2},
     {"look", WalkthroughStep::Kind::Look, "look X Y SECONDS", 3, 3},
     {"jump", WalkthroughStep::Kind::Jump, "jump", 0, 0},
     {"act", WalkthroughStep::Kind::Act, "act", 0, 0},
@@ -72,6 +73,7 @@ bool parseStep(const std::string& text, WalkthroughStep& step, std::string& erro
   step.text = text;
   switch (step.kind) {
     case WalkthroughStep::Kind::MoveTo:
+    case WalkthroughStep::Kind::JumpTo:
       step.target = words[1];
       step.seconds = 20;
       if (given == 2 && !seconds(words[2], 0.1, step.seconds)) {

@@ -24,10 +24,10 @@ class Walkthrough : public engine::Component {
 };
 
 struct WalkthroughStep {
-  enum class Kind { MoveTo, Look, Jump, Act, Continue, Skip, Drag, Tap, Key, Wait };
+  enum class Kind { MoveTo, JumpTo, Look, Jump, Act, Continue, Skip, Drag, Tap, Key, Wait };
   Kind kind = Kind::Wait;
   std::string text;    // as written
-  std::string target;  // move-to, drag (the object), tap (the control), key (the key name)
+  std::string target;  // move-to, jump-to, drag (the object), tap (the control), key (the key name)
   std::string point;   // drag: where the pointer goes
   double x = 0, y = 0;
   double seconds = 0;

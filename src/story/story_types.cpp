@@ -30,6 +30,7 @@
 #include "story/interaction_ik.h"
 #include "story/items_manager.h"
 #include "story/level1.h"
+#include "story/level_countdown.h"
 #include "story/level_manager.h"
 #include "story/load_mowl_controller.h"
 #include "story/mowl_fx.h"
@@ -59,6 +60,14 @@ void registerTriggerTypes(engine::Registry& registry) {
       .field("delay", &DelayTriggerEvent::delay)
       .field("DelayEvent", &DelayTriggerEvent::DelayEvent)
       .op("TriggerDelayEvent", &DelayTriggerEvent::TriggerDelayEvent);
+
+  registry.component<LevelCountdown>("LevelCountdown")
+      .field("seconds", &LevelCountdown::seconds)
+      .field("panel", &LevelCountdown::panel)
+      .field("label", &LevelCountdown::label)
+      .field("OnTimeUp", &LevelCountdown::OnTimeUp)
+      .op("_StartCountdown", &LevelCountdown::_StartCountdown)
+      .op("_StopCountdown", &LevelCountdown::_StopCountdown);
 
   registry.component<DelayTriggerWithCondition>("DelayTriggerWithCondition")
       .field("delay", &DelayTriggerWithCondition::delay)

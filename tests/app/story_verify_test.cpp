@@ -28,6 +28,7 @@ TEST(WalkthroughSteps, ReadEveryForm) {
   const GoodStep cases[] = {
       {"move-to Sofa", Kind::MoveTo, "Sofa", 20},
       {"move-to Kitchen/Bowl 4.5", Kind::MoveTo, "Kitchen/Bowl", 4.5},
+      {"jump-to Table 3", Kind::JumpTo, "Table", 3},
       {"look 0.5 -1 2", Kind::Look, "", 2},
       {"jump", Kind::Jump, "", 0},
       {"act", Kind::Act, "", 0},
@@ -76,9 +77,19 @@ TEST(WalkthroughSteps, BadStepsSayTheForm) {
   }
 }
 
-// The first level of the house as shipped, and the text its walkthrough is put in with.
-constexpr const char* kLevel0 =
-    R"({"type": "Walkthrough", "steps": ["move-to GoalZone", "act"], "failSteps": ["wait 91"]})";
+// A copy of the shipped scenes whose first house level has `walkthrough` in place of its own
+// (the first "Walkthrough" component of the file).
+void putWalkthrough(const ScenesCopy& scenes, const std::string& walkthrough) {
+  std::string text = scenes.read("HouseMode.json");
+  const size_t type = text.find("\"type\": \"Walkthrough\"");
+  ASSERT_NE(type, std::string::npos);
+  const size_t from = text.rfind('{', type);
+  const size_t to = text.find('}', type);
+  scenes.write("HouseMode.json", text.replace(from, to + 1 - from, walkthrough));
+}
+
+// The way through the first house level, as its walkthrough has it.
+#define ROUTE R"("move-to FirstRing", "wait 3.5", "move-to TableSide", "jump-to GoalZone 3")"
 
 struct BrokenLevel {
   const char* what;
@@ -89,38 +100,42 @@ struct BrokenLevel {
 TEST(StoryVerify, ABrokenWalkthroughFailsItsLevelAndSaysWhy) {
   registerGameTypes();
   const BrokenLevel cases[] = {
-      {"no walkthrough", R"({"type": "Level1"})",
+      {"no walkthrough", R"({"type": "DelayTriggerEvent"})",
        "Levels/Level0 has no walkthrough (a \"Walkthrough\" component with \"steps\")"},
       {"no steps", R"({"type": "Walkthrough"})", "the walkthrough has no steps"},
-      {"a bad step", R"({"type": "Walkthrough", "steps": ["move-to GoalZone", "fly"]})",
+      {"a bad step", R"({"type": "Walkthrough", "steps": ["move-to FirstRing", "fly"]})",
        "step 2 \"fly\": unknown step \"fly\""},
       {"an unknown object", R"({"type": "Walkthrough", "steps": ["move-to Nowhere"]})",
        "step 1 \"move-to Nowhere\": no object \"Nowhere\" under Levels/Level0"},
-      {"out of reach in time", R"({"type": "Walkthrough", "steps": ["move-to GoalZone 0.2"]})",
-       "step 1 \"move-to GoalZone 0.2\": not reached:"},
-      {"the last step missing", R"({"type": "Walkthrough", "steps": ["move-to GoalZone"]})",
+      {"out of reach in time", R"({"type": "Walkthrough", "steps": ["move-to FirstRing 0.2"]})",
+       "step 1 \"move-to FirstRing 0.2\": not reached: 1.33 m away, the cat at (-6.87, 0.02, "
+       "2.20), after 0.2 s"},
+      {"the jump left out",
+       R"({"type": "Walkthrough", "steps": ["move-to FirstRing", "wait 3.5", "move-to GoalZone 3"]})",
+       "step 3 \"move-to GoalZone 3\": not reached:"},
+      {"the last step missing", R"({"type": "Walkthrough", "steps": [)" ROUTE R"(]})",
        "no result panel 10.0 s after the last step"},
       {"a control that is not there", R"({"type": "Walkthrough", "steps": ["act"]})",
        "step 1 \"act\": \"HUD/ActionButton\" is inactive"},
       {"a skip without a cutscene", R"({"type": "Walkthrough", "steps": ["skip"]})",
        "step 1 \"skip\": no cutscene is running"},
       {"a device it does not meet",
-       R"({"type": "Walkthrough", "devices": ["dialogue"], "steps": ["move-to GoalZone", "act"]})",
+       R"({"type": "Walkthrough", "devices": ["dialogue"], "steps": [)" ROUTE R"(, "act"]})",
        "the walkthrough lists devices the play did not meet: 1 dialogue(s) listed, 0 met"},
       {"an unknown device",
        R"({"type": "Walkthrough", "devices": ["explosion"], "steps": ["act"]})",
        "Levels/Level0 lists the device \"explosion\" (known: cutscene, dialogue, focus)"},
       {"fail steps that do not fail",
-       R"({"type": "Walkthrough", "steps": ["move-to GoalZone", "act"], "failSteps": ["wait 1"]})",
+       R"({"type": "Walkthrough", "steps": [)" ROUTE R"(, "act"], "failSteps": ["wait 1"]})",
        "the fail steps: the level did not fail"},
       {"fail steps that complete",
-       R"({"type": "Walkthrough", "steps": ["move-to GoalZone", "act"],)"
-       R"( "failSteps": ["move-to GoalZone", "act"]})",
+       R"({"type": "Walkthrough", "steps": [)" ROUTE R"(, "act"], "failSteps": [)" ROUTE
+       R"(, "act"]})",
        "the fail steps: the level completed"},
   };
   for (const auto& c : cases) {
     ScenesCopy scenes;
-    ASSERT_TRUE(scenes.replace("HouseMode.json", kLevel0, c.walkthrough)) << c.what;
+    putWalkthrough(scenes, c.walkthrough);
     StoryVerifySettings settings;
     settings.scenesFolder = scenes.folder.string();
     settings.arguments = {"HouseMode", "0"};
