@@ -16,6 +16,7 @@
 #include "engine/registry/registry.h"
 #include "engine/scene/scene_event.h"
 #include "engine/store/key_value_store.h"
+#include "engine/ui/canvas.h"
 #include "platform/analytics.h"
 #include "platform/platform_settings.h"
 
@@ -799,6 +800,16 @@ const std::vector<Commands::Command>& Commands::all() {
           }
           if (*text == a[1]) return true;
           error = "the text is " + quote(*text);
+          return false;
+        });
+    add("expect alpha", {word("PATH"), choice({"above", "below"}), number("VALUE", 0, 1)},
+        "how opaque the object shows through its canvas groups: above VALUE (or at most VALUE)",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          engine::GameObject* target = findObject(*r.host_.engine(), a[0], error);
+          if (!target) return false;
+          const float alpha = engine::ui::groupState(*target).alpha;
+          if ((alpha > a.number(2)) == (a[1] == "above")) return true;
+          error = quote(a[0]) + " shows at alpha " + formatNumber(alpha);
           return false;
         });
     add("expect pref", {word("KEY"), word("VALUE")}, "a stored value",
