@@ -1,7 +1,8 @@
-// Update cost of a house frame while level 1's cutscene plays: Mia walked along her keys, her
-// animator, the camera track's shots and blend, the ribbon's flight and the teddy's ragdoll
-// falling. The goal for the heaviest such frame is 0.3 ms; `max_us` is the heaviest one seen, in
-// CPU time of this thread (so a shared machine's preemption does not count).
+// Update cost of a house frame while a level's opening cutscene plays (the argument: level 1,
+// Mia walked along her keys, her animator, the camera track's shots and blend, the ribbon's
+// flight and the teddy's ragdoll falling; level 4, Pepper's run through the kitchen; level 7,
+// Lily walking in). The goal for the heaviest such frame is 0.3 ms; `max_us` is the heaviest one
+// seen, in CPU time of this thread (so a shared machine's preemption does not count).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,7 +41,8 @@ void BM_HouseFrameWithCutscene(benchmark::State& state) {
   app::Game game(settings, &clock);
   engine::Engine& engine = game.engine();
   engine.input().screenSize = {1280, 720};
-  engine.store().SetInt("SelectedLevel", 1);
+  const int level = static_cast<int>(state.range(0));
+  engine.store().SetInt("SelectedLevel", level);
   if (!game.boot()) {
     state.SkipWithError("HouseMode does not load");
     return;
@@ -49,17 +51,18 @@ void BM_HouseFrameWithCutscene(benchmark::State& state) {
     clock.advance(1.0 / 60);
     engine.step();
   }
-  engine::GameObject* cutscene = engine.findByPath("Levels/Level1/Cutscene");
+  engine::GameObject* cutscene =
+      engine.findByPath("Levels/Level" + std::to_string(level) + "/Cutscene");
   auto* director = cutscene ? cutscene->getComponent<engine::timeline::TimelinePlayer>() : nullptr;
   if (!director || !director->isPlaying()) {
-    state.SkipWithError("level 1's cutscene does not play");
+    state.SkipWithError("the level's cutscene does not play");
     return;
   }
   double heaviest = 0;
   for (auto _ : state) {
     if (!director->isPlaying()) {
       state.PauseTiming();
-      director->Play();  // from the start again, the teddy lying where it fell
+      director->Play();  // from the start again (level 1's teddy lying where it fell)
       state.ResumeTiming();
     }
     clock.advance(1.0 / 60);
@@ -69,6 +72,11 @@ void BM_HouseFrameWithCutscene(benchmark::State& state) {
   }
   state.counters["max_us"] = heaviest;
 }
-BENCHMARK(BM_HouseFrameWithCutscene)->Iterations(390)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HouseFrameWithCutscene)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(7)
+    ->Iterations(390)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
