@@ -37,12 +37,6 @@ bool seconds(const std::string& text, double minimum, double& value) {
 
 }  // namespace
 
-std::string stepReference() {
-  std::string out;
-  for (const Form& form : kForms) out += std::string(form.usage) + "\n";
-  return out;
-}
-
 bool isKnownDevice(const std::string& name) {
   return name == "cutscene" || name == "dialogue" || name == "focus";
 }

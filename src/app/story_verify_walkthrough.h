@@ -35,8 +35,6 @@ struct WalkthroughStep {
 
 // Reads one step; false with `error` saying what is wrong and what the step's form is.
 bool parseStep(const std::string& text, WalkthroughStep& step, std::string& error);
-// The step forms, one a line, for messages and `pawprint story --help`.
-std::string stepReference();
 // The devices a walkthrough may list.
 bool isKnownDevice(const std::string& name);
 
