@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "../support/scenes_copy.h"
@@ -158,6 +159,24 @@ TEST(StoryVerify, ALevelPlayedThroughPrintsItsLine) {
   EXPECT_NE(out.str().find("HouseMode level 0: completed in "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("; fail steps: failed in 90.0 s"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("1 level played in "), std::string::npos) << out.str();
+}
+
+TEST(StoryVerify, ACutsceneIsWatchedOnceAndSkippedOnce) {
+  registerGameTypes();
+  StoryVerifySettings settings;
+  settings.scenesFolder = PAWPRINT_SOURCE_DIR "/scenes";
+  settings.arguments = {"HouseMode", "1"};
+  std::ostringstream out;
+  EXPECT_EQ(runStoryVerify(settings, out), 0) << out.str();
+  const std::regex line(
+      "HouseMode level 1: completed in ([0-9.]+) s; cutscenes 1, dialogues 1, focus shots 1; "
+      "skipping the cutscenes: completed in ([0-9.]+) s\n");
+  std::smatch times;
+  const std::string text = out.str();
+  ASSERT_TRUE(std::regex_search(text, times, line)) << text;
+  // The skip saves all but the last second of the six and a half the cutscene lasts.
+  const double watched = std::stod(times[1]), skipped = std::stod(times[2]);
+  EXPECT_NEAR(watched - skipped, 5.0, 0.6) << text;
 }
 
 TEST(StoryVerify, BadArgumentsSayWhatIsExpected) {
