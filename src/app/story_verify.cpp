@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
+#include "engine/timeline/timeline_player.h"
 #include "engine/ui/selectable.h"
 #include "engine/view/camera.h"
 #include "engine/view/third_person_follow.h"
@@ -77,14 +78,25 @@ struct Seen {
   int cutscenes = 0, dialogues = 0, focusShots = 0;
 };
 
+// What a cutscene's tracks left behind as it ended: each activation target on or off, each
+// transformed object's place. A skipped cutscene must leave the same.
+struct EndState {
+  std::string path;
+  bool active = false;
+  bool placed = false;  // a transform track moves it
+  engine::Vec3 position{0.0f};
+};
+using CutsceneEnd = std::vector<EndState>;
+
 struct RunResult {
   bool completed = false;
   bool failed = false;  // the fail panel showed
   double seconds = 0;   // game time from the level's start to its result panel
   Seen seen;
-  int skippable = 0;                 // skippable cutscenes met
-  int levelCount = 0;                // levels of the scene
-  std::vector<std::string> devices;  // as the walkthrough lists them
+  int skippable = 0;                      // skippable cutscenes met
+  int levelCount = 0;                     // levels of the scene
+  std::vector<std::string> devices;       // as the walkthrough lists them
+  std::vector<CutsceneEnd> cutsceneEnds;  // in the order the cutscenes ended
   bool hasFailSteps = false;
   std::string error;  // why the run did not end as it should
 };
@@ -145,6 +157,7 @@ class LevelRun {
     result.skippable = skippable_;
     result.levelCount = levelCount_;
     result.devices = walkthrough_.devices;
+    result.cutsceneEnds = cutsceneEnds_;
     result.hasFailSteps = !walkthrough_.failSteps.empty();
     if (result.error.empty()) result.error = error_;
     if (result.error.empty() && !ended())
@@ -262,6 +275,8 @@ class LevelRun {
     for (auto& cutscene : cutscenes_) {
       const bool on = cutscene.events && cutscene.events->gameObject().activeInHierarchy();
       if (on && !cutscene.on) meetCutscene(cutscene);
+      if (!on && cutscene.on && cutscene.events)
+        cutsceneEnds_.push_back(endState(cutscene.events->director.get()));
       if (!on && cutscene.on && cutscene.skipped >= 0 && time - cutscene.skipped > kSkipEnds &&
           error_.empty())
         error_ = "a cutscene (" + cutscene.events->gameObject().path() + ") ran " +
@@ -297,6 +312,18 @@ class LevelRun {
         break;
       }
     }
+  }
+
+  static CutsceneEnd endState(const engine::timeline::TimelinePlayer* director) {
+    CutsceneEnd end;
+    if (!director) return end;
+    for (const auto& track : director->timeline.activation)
+      if (engine::GameObject* target = track.target.get())
+        end.push_back({target->path(), target->activeSelf(), false, engine::Vec3(0.0f)});
+    for (const auto& track : director->timeline.transforms)
+      if (engine::GameObject* target = track.target.get())
+        end.push_back({target->path(), target->activeSelf(), true, target->transform().position()});
+    return end;
   }
 
   bool cutsceneRunning() const {
@@ -503,6 +530,7 @@ class LevelRun {
   double startedAt_ = 0, completedAt_ = -1, failedAt_ = -1;
   std::vector<Cutscene> cutscenes_;
   std::vector<Focus> focus_;
+  std::vector<CutsceneEnd> cutsceneEnds_;
   bool dialogueRunning_ = false;
   const Mowl::DialogueTrigger* dialogue_ = nullptr;
   Seen seen_;
@@ -535,6 +563,26 @@ std::string missingDevices(const std::vector<std::string>& devices, const Seen& 
   return missing;
 }
 
+// Where a skipped cutscene left the level otherwise than the watched one; empty when alike.
+std::string endsDiffer(const std::vector<CutsceneEnd>& watched,
+                       const std::vector<CutsceneEnd>& skipped) {
+  if (watched.size() != skipped.size())
+    return std::to_string(skipped.size()) + " cutscene(s) ended, " +
+           std::to_string(watched.size()) + " when watched";
+  for (size_t i = 0; i < watched.size(); ++i)
+    for (size_t k = 0; k < watched[i].size() && k < skipped[i].size(); ++k) {
+      const EndState& a = watched[i][k];
+      const EndState& b = skipped[i][k];
+      if (a.active != b.active)
+        return "after the skip " + b.path + " is " + (b.active ? "on" : "off") +
+               ", the watched cutscene left it " + (a.active ? "on" : "off");
+      if (a.placed && glm::length(a.position - b.position) > 0.05f)
+        return "after the skip " + b.path + " is at " + where(b.position) +
+               ", the watched cutscene left it at " + where(a.position);
+    }
+  return "";
+}
+
 struct LevelOutcome {
   bool passed = false;
   int levelCount = 0;
@@ -563,8 +611,11 @@ LevelOutcome verifyLevel(const StoryVerifySettings& settings, int mode, int leve
   if (fault.empty() && played.skippable > 0) {
     LevelRun skip(settings, mode, level, LevelRun::Path::Skip);
     const RunResult skipped = skip.play();
-    if (skipped.completed && skipped.error.empty())
+    const std::string differs = endsDiffer(played.cutsceneEnds, skipped.cutsceneEnds);
+    if (skipped.completed && skipped.error.empty() && differs.empty())
       line += "; skipping the cutscenes: completed in " + seconds(skipped.seconds);
+    else if (skipped.error.empty() && !differs.empty())
+      fault = "skipping the cutscenes: " + differs;
     else
       fault = "skipping the cutscenes: " +
               (skipped.error.empty() ? std::string("the level did not complete") : skipped.error);

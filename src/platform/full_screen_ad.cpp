@@ -51,7 +51,7 @@ void FullScreenAdScreen::build() {
 
 void FullScreenAdScreen::close() {
   if (!showing_) return;
-  const bool completed = completes_ && engine_.clock().realSeconds() >= closesAt_;
+  const bool completed = completes_ && due();
   showing_ = false;
   if (engine::GameObject* overlay = overlay_.get()) engine_.destroy(overlay);
   overlay_ = nullptr;
@@ -62,8 +62,11 @@ void FullScreenAdScreen::close() {
   if (shown.closed) shown.closed(completed);
 }
 
+// Due once its time has come, give or take the rounding of a clock summed frame by frame.
+bool FullScreenAdScreen::due() const { return engine_.clock().realSeconds() + 1e-6 >= closesAt_; }
+
 void FullScreenAdScreen::beginFrame() {
-  if (showing_ && engine_.clock().realSeconds() >= closesAt_) close();
+  if (showing_ && due()) close();
 }
 
 }  // namespace platform

@@ -41,6 +41,7 @@ class FullScreenAdScreen : public engine::System {
   void beginFrame() override;
 
  private:
+  bool due() const;
   void build();
 
   engine::Engine& engine_;

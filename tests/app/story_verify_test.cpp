@@ -179,6 +179,28 @@ TEST(StoryVerify, ACutsceneIsWatchedOnceAndSkippedOnce) {
   EXPECT_NEAR(watched - skipped, 5.0, 0.6) << text;
 }
 
+// A cutscene whose events object goes off before its end: watched, it ends before the ribbon
+// flies out; skipped, the jump lands past that moment, with the ribbon out. The level completes
+// both ways, but not in the same state.
+TEST(StoryVerify, ASkipThatLeavesTheLevelOtherwiseFailsIt) {
+  registerGameTypes();
+  ScenesCopy scenes;
+  ASSERT_TRUE(scenes.replace("HouseMode.json",
+                             "\"target\": \"Levels/Level1/Cutscene/Events\",\n"
+                             "                        \"clips\": [{\"start\": 0, \"end\": 6.5}]",
+                             "\"target\": \"Levels/Level1/Cutscene/Events\",\n"
+                             "                        \"clips\": [{\"start\": 0, \"end\": 3}]"));
+  StoryVerifySettings settings;
+  settings.scenesFolder = scenes.folder.string();
+  settings.arguments = {"HouseMode", "1"};
+  std::ostringstream out;
+  EXPECT_EQ(runStoryVerify(settings, out), 1) << out.str();
+  EXPECT_NE(out.str().find("skipping the cutscenes: after the skip Levels/Level1/Ribbon is on, "
+                           "the watched cutscene left it off"),
+            std::string::npos)
+      << out.str();
+}
+
 TEST(StoryVerify, BadArgumentsSayWhatIsExpected) {
   registerGameTypes();
   const std::pair<std::vector<std::string>, const char*> cases[] = {
