@@ -141,7 +141,7 @@ class LevelRun {
       if (settings_.verbose && host_.engine())
         report_ << "    " << steps[i].text << " -> the cat at "
                 << (player() ? where(player()->transform().position()) : "?") << ", "
-                << seconds(now() - startedAt_) << "\n";
+                << seconds(now() - startedAt_) << draggedTo(steps[i]) << "\n";
       if (!ran) {
         result.error = "step " + std::to_string(i + 1) + " " + quote(steps[i].text) + ": " + error;
         break;
@@ -343,6 +343,14 @@ class LevelRun {
     if (why != std::string::npos) error = error.substr(why + 5);
     while (!error.empty() && error.back() == '\n') error.pop_back();
     return false;
+  }
+
+  // For the author of a drag: where the object was left.
+  std::string draggedTo(const WalkthroughStep& step) {
+    if (step.kind != WalkthroughStep::Kind::Drag) return "";
+    std::string ignored;
+    engine::GameObject* object = resolve(step.target, ignored);
+    return object ? ", " + step.target + " at " + where(object->transform().position()) : "";
   }
 
   // NAME under the level, a path, or the one object of that name in the loaded scenes.
