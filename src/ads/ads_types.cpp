@@ -1,6 +1,7 @@
 #include "ads/ads_types.h"
 
 #include "ads/app_open.h"
+#include "ads/banners.h"
 #include "ads/dialogs.h"
 #include "ads/interstitials.h"
 #include "ads/rewarded.h"
@@ -20,6 +21,7 @@ void registerAdsTypes(engine::Registry& registry) {
   registerRewardedTypes(registry);
   registerRVInterTypes(registry);
   registerRVInterOfferTypes(registry);
+  registerBannerTypes(registry);
 }
 
 }  // namespace ads

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "ads/app_open.h"
+#include "ads/banners.h"
 #include "ads/interstitials.h"
 #include "ads/network_start.h"
 #include "ads/rewarded.h"
@@ -354,10 +355,26 @@ void Trovix::showBigBanner(const std::string& BannerAdPlaceholderName,
   toBigBanners(AdmobAdPosition, bannerPosition);
 }
 
-// Hand-offs to the banner manager of `isBannerAdmob`.
-void Trovix::hideBanner() {}
+void Trovix::ShowStandardBanner(const std::string& BannerAdPlaceholderName) {
+  ShowBanner(BannerAdPlaceholderName, AdmobAdSize::Banner(), AdmobAdPosition::Top,
+             MaxBannerPosition::TopCenter, true, false);
+}
 
-void Trovix::hideBigBanner() {}
+void Trovix::hideBanner() {
+  if (isBannerAdmob) {
+    if (AdmobBanners* banners = AdmobBanners::Instance()) banners->hideBanner();
+  } else if (MaxBanners* banners = MaxBanners::Instance()) {
+    banners->hideBanner();
+  }
+}
+
+void Trovix::hideBigBanner() {
+  if (isBannerAdmob) {
+    if (AdmobBanners* banners = AdmobBanners::Instance()) banners->hideBigBanner();
+  } else if (MaxBanners* banners = MaxBanners::Instance()) {
+    banners->hideBigBanner();
+  }
+}
 
 bool Trovix::ShowInterestitial(const std::string& placeHolderName, Callback interAdClosed) {
   Placeholder_Inter = placeHolderName;
@@ -437,9 +454,23 @@ bool Trovix::isInternetAvailable() {
 
 // ---------------------------------------------------------------- hand-offs
 
-void Trovix::toBanners(AdmobAdSize, AdmobAdPosition, MaxBannerPosition, bool) {}
+void Trovix::toBanners(AdmobAdSize size, AdmobAdPosition admobPosition,
+                       MaxBannerPosition maxPosition, bool collapsible) {
+  if (isBannerAdmob) {
+    if (AdmobBanners* banners = AdmobBanners::Instance())
+      banners->ShowBanner(size, admobPosition, collapsible, _adaptiveBanner);
+  } else if (MaxBanners* banners = MaxBanners::Instance()) {
+    banners->ShowBanner(maxPosition, _adaptiveBanner);
+  }
+}
 
-void Trovix::toBigBanners(AdmobAdPosition, MaxAdViewPosition) {}
+void Trovix::toBigBanners(AdmobAdPosition admobPosition, MaxAdViewPosition maxPosition) {
+  if (isBannerAdmob) {
+    if (AdmobBanners* banners = AdmobBanners::Instance()) banners->showBigBanner(admobPosition);
+  } else if (MaxBanners* banners = MaxBanners::Instance()) {
+    banners->showBigBanner(maxPosition);
+  }
+}
 
 bool Trovix::toInterstitials(const Callback& interAdClosed) {
   if (InterestitialsManager* manager = InterestitialsManager::Instance())
@@ -498,9 +529,13 @@ void Trovix::enableOpenAdsWhichWereTemporarilyPaused() {
   });
 }
 
+// The player back from a banner's page gets 15 s (game time) without an app-open ad, counted
+// from the return: the pause is set again, as the 15 s from the click may have run out while the
+// page was up, and leaving for the page does not start the count.
 void Trovix::onFocus(bool hasFocus) {
-  if (isBannerClicked) {
+  if (isBannerClicked && hasFocus) {
     isBannerClicked = false;
+    pauseOpenAdsTemporarily();
     enableOpenAdsWhichWereTemporarilyPaused();
   }
   if (!hasFocus) {
@@ -590,6 +625,7 @@ void registerTrovixTypes(engine::Registry& registry) {
       .field("RateUsDialog", &Trovix::RateUsDialog)
       .field("NoInternetDialog", &Trovix::NoInternetDialog)
       .field("RVInterObj", &Trovix::RVInterObj)
+      .op("ShowBanner", &Trovix::ShowStandardBanner)
       .op("hideBanner", &Trovix::hideBanner)
       .op("hideBigBanner", &Trovix::hideBigBanner)
       .op("StartFirebaseInitializations", &Trovix::StartFirebaseInitializations)

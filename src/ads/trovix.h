@@ -196,6 +196,9 @@ class Trovix : public engine::Component {
   void ShowBanner(const std::string& BannerAdPlaceholderName, AdmobAdSize AdmobAdsize,
                   AdmobAdPosition AdmobAdPosition, MaxBannerPosition bannerPosition,
                   bool collapsableBanner, bool adaptiveBanner);
+  // The standard banner as the game asks for it everywhere (standard size, at the top,
+  // collapsible, not adaptive); what scene events call.
+  void ShowStandardBanner(const std::string& BannerAdPlaceholderName);
   void showBigBanner(const std::string& BannerAdPlaceholderName, AdmobAdPosition AdmobAdPosition,
                      MaxAdViewPosition bannerPosition);
   void hideBanner();

@@ -289,9 +289,7 @@ class Checker {
   // A canvas-less template is placed by the parent it is put in: no safe area of its own.
   void checkControls(bool placed) {
     const std::vector<int> found = controls();
-    const SafeArea& s = options_.safeArea;
-    const Rect safe{screen_.x * s.left, screen_.y * s.top, screen_.x * (1 - s.left - s.right),
-                    screen_.y * (1 - s.top - s.bottom)};
+    const Rect safe = options_.safeArea.on(screen_.x, screen_.y);
     for (size_t k = 0; k < found.size(); ++k) {
       const Node& a = nodes_[found[k]];
       // A backdrop over the screen is no button to reach; one wholly off the screen is parked

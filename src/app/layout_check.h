@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/safe_area.h"
+
 namespace engine {
 class GameObject;
 }
@@ -22,10 +24,7 @@ struct ScreenSize {
   int width = 0, height = 0;
 };
 
-// The share of each edge of a phone's screen a notch, a camera hole or a rounded corner can take.
-struct SafeArea {
-  float left = 0.035f, top = 0.025f, right = 0.035f, bottom = 0.025f;
-};
+using platform::SafeArea;
 
 struct LayoutCheckOptions {
   // Besides each canvas's own reference resolution.

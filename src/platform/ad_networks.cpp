@@ -110,7 +110,23 @@ void AdNetworkCore::answer(double delay, std::function<void()> answer) {
   callbacks_.post(engine_.clock().realSeconds() + delay, std::move(answer));
 }
 
+void AdNetworkCore::onMain(double delay, std::function<void()> work) {
+  mainWork_.emplace_back(engine_.clock().realSeconds() + delay, std::move(work));
+}
+
 void AdNetworkCore::pump(bool mainThread) {
+  const double now = engine_.clock().realSeconds();
+  // In the order asked; work may ask for more, which waits for a later frame.
+  std::vector<std::function<void()>> due;
+  for (auto it = mainWork_.begin(); it != mainWork_.end();) {
+    if (it->first <= now) {
+      due.push_back(std::move(it->second));
+      it = mainWork_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& work : due) work();
   const bool main = mainThread || settings_.get(network_ + ".threads") == "main";
   callbacks_.pump(engine_.clock().realSeconds(),
                   main ? CallbackThread::Mode::Main : CallbackThread::Mode::Worker);

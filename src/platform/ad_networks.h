@@ -6,17 +6,21 @@
 // from the run's seed; shows go to the device's FullScreenAdScreen and end as
 // "NET.FORMAT.show ok|fail|early-close" says; a paid impression is worth "NET.FORMAT.revenue"
 // (US dollars on MAX, micro-units on AdMob). NET is "max" or "admob"; FORMAT one of appopen,
-// interstitial, rewarded, rvinter, banner, mrec.
+// interstitial, rewarded, rvinter, banner, mrec. Banner views (banner, mrec) go to the device's
+// BannerScreen once loaded and load again every "NET.FORMAT.refresh" seconds; a click on one
+// leaves the app for "ad.clickAway" seconds.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/listener_list.h"
 #include "engine/core/random.h"
 #include "engine/engine.h"
+#include "platform/banner_screen.h"
 #include "platform/callback_thread.h"
 
 namespace platform {
@@ -53,6 +57,9 @@ class AdNetworkCore {
   bool fills(AdFormat format);
   // Runs `answer` on the network's thread `delay` seconds of real time from now.
   void answer(double delay, std::function<void()> answer);
+  // Runs `work` on the main thread `delay` seconds of real time from now, at the start of the
+  // frame's pump: the SDK's own work on its views, before the answers it then posts.
+  void onMain(double delay, std::function<void()> work);
   void pump(bool mainThread = false);
   FullScreenAdScreen& screen() { return screen_; }
   engine::Engine& engine() { return engine_; }
@@ -64,6 +71,7 @@ class AdNetworkCore {
   FullScreenAdScreen& screen_;
   std::string network_;
   engine::Random random_;
+  std::vector<std::pair<double, std::function<void()>>> mainWork_;
   CallbackThread callbacks_;  // last: joined first
 };
 
@@ -111,6 +119,22 @@ class MaxSdk : public engine::System {
   bool isReady(AdFormat format, const std::string& unit) const;
   void show(AdFormat format, const std::string& unit, const std::string& placement = "");
 
+  // Banner and MREC views, one per unit: a view loads as soon as it is created (a new one
+  // replaces the unit's old one) and is on screen once shown and filled. A load already under
+  // way still reports after its view is destroyed. Their events are those of AdFormat::Banner
+  // and AdFormat::Mrec: loaded, loadFailed, clicked, revenuePaid.
+  void createBanner(const std::string& unit, BannerPlace place);
+  void setBannerExtraParameter(const std::string& unit, const std::string& key,
+                               const std::string& value);
+  void setBannerBackgroundColor(const std::string& unit, engine::Color colour);
+  void showBanner(const std::string& unit);
+  void destroyBanner(const std::string& unit);
+  void createMRec(const std::string& unit, BannerPlace place);
+  void showMRec(const std::string& unit);
+  void destroyMRec(const std::string& unit);
+  // The extra parameters the unit's live banner view was given, for checks.
+  std::map<std::string, std::string> bannerExtras(const std::string& unit) const;
+
   // What the game told it, for checks.
   std::optional<bool> hasUserConsent() const { return hasUserConsent_; }
   std::optional<bool> ageRestricted() const { return ageRestricted_; }
@@ -123,9 +147,23 @@ class MaxSdk : public engine::System {
 
  private:
   AdInfo infoFor(AdFormat format, const std::string& unit, const std::string& placement) const;
+  struct View {
+    BannerPlace place = BannerPlace::TopCenter;
+    std::map<std::string, std::string> extras;
+    std::optional<engine::Color> background;
+    bool shown = false, filled = false;
+    int generation = 0, onScreen = 0;
+  };
+  void createView(AdFormat format, const std::string& unit, BannerPlace place);
+  void showView(AdFormat format, const std::string& unit);
+  void destroyView(AdFormat format, const std::string& unit);
+  void loadView(AdFormat format, const std::string& unit, int generation);
+  void putOnScreen(AdFormat format, const std::string& unit, View& view);
 
   AdNetworkCore core_;
   std::map<AdFormat, FormatEvents> events_;
+  std::map<std::pair<AdFormat, std::string>, View> views_;
+  int generations_ = 0;
   std::map<std::pair<AdFormat, std::string>, bool> ready_;
   std::map<AdFormat, int> loadCalls_;
   std::string sdkKey_, userId_;
@@ -173,6 +211,45 @@ class MobileAds : public engine::System {
   };
   using Loaded = std::function<void(std::shared_ptr<Ad> ad, std::optional<AdError> error)>;
 
+  struct AdRequest {
+    std::map<std::string, std::string> extras;  // network extras ("collapsible" = "top"...)
+  };
+  // A banner or medium-rectangle view (by its size). It is on screen while loaded and not
+  // destroyed, and loads again on its own every "admob.FORMAT.refresh" seconds. A load under
+  // way still answers after the view is destroyed. Handlers come on the SDK's thread like the
+  // full-screen ads'; `opened` and `closed` bracket the page a click opens.
+  class BannerView : public std::enable_shared_from_this<BannerView> {
+   public:
+    std::function<void()> loaded, opened, closed;
+    std::function<void(const AdError&)> loadFailed;
+    std::function<void(const AdValue&)> paid;
+
+    void load(AdRequest request);
+    void destroy();
+    bool destroyed() const { return destroyed_; }
+    const std::string& unit() const { return unit_; }
+    BannerSize size() const { return size_; }
+    BannerPlace place() const { return place_; }
+    const AdRequest& request() const { return request_; }
+    AdFormat format() const;
+
+   private:
+    friend class MobileAds;
+    MobileAds* owner_ = nullptr;
+    std::string unit_;
+    BannerSize size_;
+    BannerPlace place_ = BannerPlace::TopCenter;
+    AdRequest request_;
+    bool destroyed_ = false;
+    int generation_ = 0, onScreen_ = 0;
+  };
+  static BannerSize bannerSize() { return {320, 50}; }
+  static BannerSize mediumRectangle() { return {300, 250}; }
+  std::shared_ptr<BannerView> createBannerView(const std::string& unit, BannerSize size,
+                                               BannerPlace place);
+  // The anchored adaptive size for the current orientation at the screen's full width.
+  BannerSize currentOrientationAnchoredAdaptiveBannerSize();
+
   explicit MobileAds(engine::Engine& engine);
   ~MobileAds() override;
 
@@ -190,6 +267,8 @@ class MobileAds : public engine::System {
 
  private:
   void show(const std::shared_ptr<Ad>& ad, const std::string& placement);
+  void loadView(const std::shared_ptr<BannerView>& view, int generation);
+  void putOnScreen(const std::shared_ptr<BannerView>& view);
 
   AdNetworkCore core_;
   std::map<AdFormat, int> loadCalls_;

@@ -25,6 +25,9 @@ void declareAdNetworks() {
                        net == "max" ? "US dollars one impression pays"
                                     : "micro-units of the currency one impression pays",
                        0, 1e12);
+      if (!isFullScreen(format))
+        S::declareNumber(key + "refresh", "30",
+                         "seconds of real time between a shown view's loads (0: never)", 0, 3600);
     }
     S::declareNumber(net + ".init.latency", "0.5", "seconds of real time the SDK takes to start", 0,
                      600);
@@ -33,6 +36,9 @@ void declareAdNetworks() {
   }
   S::declareKey("admob.currency", "USD", "the currency of AdMob's paid events");
   S::declareNumber("ad.duration", "5", "seconds of real time a full-screen ad plays", 0.1, 600);
+  S::declareNumber("ad.clickAway", "3",
+                   "seconds of real time the player stays on the page a banner click opens", 0,
+                   3600);
 }
 
 }  // namespace

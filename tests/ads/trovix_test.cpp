@@ -307,9 +307,11 @@ TEST_F(TrovixTest, FocusRestartsTheReleaseAfterABannerClickAndRespectsThePause) 
   trovix().isBannerClicked = true;
   trovix().pauseOpenAdsTemporarily();
   game->setFocus(false);
-  EXPECT_FALSE(trovix().isBannerClicked);
+  EXPECT_TRUE(trovix().isBannerClicked) << "leaving for the banner's page starts no count";
   EXPECT_TRUE(logged("Trovix: App lost focus."));
+  game.play(20);
   game->setFocus(true);
+  EXPECT_FALSE(trovix().isBannerClicked);
   EXPECT_TRUE(logged("Trovix: Cannot Show Open Ads because they are Temporarily Disabled."));
   EXPECT_FALSE(logged("Trovix: Checking for an Open Ad on return."));
   game.play(15.1);

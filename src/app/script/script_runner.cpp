@@ -18,6 +18,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/canvas.h"
 #include "platform/analytics.h"
+#include "platform/banner_screen.h"
 #include "platform/platform_settings.h"
 
 namespace app::script {
@@ -882,6 +883,37 @@ const std::vector<Commands::Command>& Commands::all() {
           for (const auto* object : tagged)
             error += "\n    " + object->path() +
                      (object->scene() ? " in " + quote(object->scene()->name) : "");
+          return false;
+        });
+    add("expect banner",
+        {choice({"banner", "mrec"}),
+         choice({"none", "top-left", "top-center", "top-right", "center-left", "center",
+                 "center-right", "bottom-left", "bottom-center", "bottom-right"})},
+        "the ad networks' banner (or MREC) on screen at PLACE, drawn where the network put it; "
+        "none: not on screen",
+        [](ScriptRunner& r, const Call& a, std::string& error) {
+          engine::Engine& engine = *r.host_.engine();
+          const std::string format = a[0] == "mrec" ? "MREC" : "Banner";
+          std::string seen;
+          int found = 0;
+          for (const auto& shown : engine.system<platform::BannerScreen>().onScreen()) {
+            if (shown.view.format != format) continue;
+            ++found;
+            seen += std::string(seen.empty() ? "" : ", ") + platform::placeName(shown.view.place);
+            if (a[1] != platform::placeName(shown.view.place)) continue;
+            const char* overlay = format == "MREC" ? "MrecAd/Banner" : "BannerAd/Banner";
+            engine::GameObject* drawn = engine.findByPath(overlay);
+            const engine::ui::Rect at = drawn ? engine::ui::screenRect(*drawn) : engine::ui::Rect{};
+            if (!drawn || !drawn->activeInHierarchy() || std::fabs(at.x - shown.rect.x) > 1 ||
+                std::fabs(at.y - shown.rect.y) > 1 || std::fabs(at.w - shown.rect.w) > 1 ||
+                std::fabs(at.h - shown.rect.h) > 1) {
+              error = std::string("the ") + a[0] + " is on screen but " + overlay +
+                      (drawn ? " is not drawn over it" : " is not drawn");
+              return false;
+            }
+          }
+          if (a[1] == "none" ? found == 0 : found == 1 && seen == a[1]) return true;
+          error = found ? "the " + a[0] + " is at " + seen : "no " + a[0] + " is on screen";
           return false;
         });
     add("expect event", {word("NAME"), rest("PARAM=VALUE")},
