@@ -1,11 +1,14 @@
 #include "ads/banners.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "ads/ad_events.h"
 #include "engine/engine.h"
+#include "engine/object/transform.h"
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
+#include "engine/ui/rect_transform.h"
 #include "services/firebase_manager.h"
 
 namespace ads {
@@ -477,9 +480,55 @@ void AdmobBanners::bannerPaid(bool big, platform::MobileAds::AdValue value) {
                          &data);
 }
 
+// ---------------------------------------------------------------- keeping clear of banners
+
+float BannerInset::shiftFor(
+    const engine::ui::Rect& box,
+    const std::vector<std::pair<engine::ui::Rect, platform::BannerPlace>>& banners,
+    engine::Vec2 screen) {
+  float shift = 0;
+  for (const auto& [banner, place] : banners) {
+    const float move = platform::clearOf(box, banner, place, screen);
+    if (std::abs(move) > std::abs(shift)) shift = move;
+  }
+  return shift;
+}
+
+void BannerInset::onActive() {
+  if (auto* rect = gameObject().getComponent<engine::ui::RectTransform>()) {
+    base_ = rect->anchoredPosition;
+    placed_ = true;
+  }
+}
+
+void BannerInset::onInactive() { restore(); }
+
+void BannerInset::restore() {
+  if (!placed_) return;
+  if (auto* rect = gameObject().getComponent<engine::ui::RectTransform>())
+    rect->anchoredPosition = base_;
+}
+
+// After the frame's game code and before drawing and the next frame's taps.
+void BannerInset::onLateFrame() {
+  auto* rect = gameObject().getComponent<engine::ui::RectTransform>();
+  if (!rect || !placed_) return;
+  rect->anchoredPosition = base_;
+  const auto banners = engine().system<platform::BannerScreen>().standardBanners();
+  if (banners.empty()) return;
+  const float shift =
+      shiftFor(engine::ui::screenRect(gameObject()), banners, engine().input().screenSize);
+  if (shift == 0) return;
+  // Canvas units of the box it is placed in: the parent's scale.
+  engine::Transform* parent = gameObject().transform().parent();
+  const float perUnit = parent ? engine::ui::screenScale(parent->gameObject()).y : 1.0f;
+  if (perUnit > 0) rect->anchoredPosition.y = base_.y - shift / perUnit;
+}
+
 void registerBannerTypes(engine::Registry& registry) {
   registry.component<MaxBanners>("MaxBanners");
   registry.component<AdmobBanners>("AdmobBanners");
+  registry.component<BannerInset>("BannerInset");
 }
 
 }  // namespace ads

@@ -10,9 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/trovix.h"
 #include "engine/object/component.h"
+#include "engine/ui/layout.h"
 #include "platform/ad_networks.h"
 
 namespace ads {
@@ -90,6 +93,29 @@ class AdmobBanners : public engine::Component {
   void bannerClosed();
   void bannerPaid(bool big, platform::MobileAds::AdValue value);
   void bigBannerLoaded(std::weak_ptr<View> from);
+};
+
+// Keeps a UI object (with what it holds) clear of the standard banner: while a banner is on
+// screen where the object sits, the object moves below it (above one at the bottom edge), and
+// back when it goes. So a banner never lies over a control or a title the game draws, and a tap
+// meant for the control still finds it. `pawprint validate` checks each tree that carries one
+// with the banner in place. For objects whose position nothing else animates.
+class BannerInset : public engine::Component {
+ public:
+  void onActive() override;
+  void onLateFrame() override;
+  void onInactive() override;
+
+  // The move, in screen pixels (y down), that clears `box` of the banners at `banners`.
+  static float shiftFor(
+      const engine::ui::Rect& box,
+      const std::vector<std::pair<engine::ui::Rect, platform::BannerPlace>>& banners,
+      engine::Vec2 screen);
+
+ private:
+  void restore();
+  bool placed_ = false;
+  engine::Vec2 base_{0.0f};
 };
 
 void registerBannerTypes(engine::Registry& registry);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "ads/banners.h"
 #include "app/font_metrics.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -101,6 +102,17 @@ class Checker {
       screen_ = size;
       checkTexts();
       checkControls(ownCanvas);
+      if (canvas && canvas->sortingOrder < platform::BannerScreen::kSortingOrder) {
+        // The banner draws over every canvas below its own; the game asks for the standard
+        // banner at the top wherever it shows one, and it stays up across scenes.
+        const Rect banner = platform::BannerScreen::placeOn(size, platform::BannerPlace::TopCenter,
+                                                            platform::BannerSize{});
+        clearOfBanner(banner);
+        screenName_ += " with the banner";
+        checkUnderBanner(banner);
+        checkTexts();
+        checkControls(ownCanvas);
+      }
     }
     checkButtons(top, ownCanvas);
   }
@@ -122,6 +134,35 @@ class Checker {
     const int me = static_cast<int>(nodes_.size()) - 1;
     for (engine::Transform* child : object.transform().children())
       collect(child->gameObject(), engine::ui::childBox(box, child->gameObject()), me, depth + 1);
+  }
+
+  // Moves each object that keeps clear of banners, with what it holds, as BannerInset does.
+  void clearOfBanner(const Rect& banner) {
+    const std::vector<std::pair<Rect, platform::BannerPlace>> banners{
+        {banner, platform::BannerPlace::TopCenter}};
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      if (!enabledComponent<ads::BannerInset>(*nodes_[i].object)) continue;
+      const float shift = ads::BannerInset::shiftFor(nodes_[i].rect, banners, screen_);
+      if (shift == 0) continue;
+      nodes_[i].rect.y += shift;
+      for (size_t k = i + 1; k < nodes_.size() && nodes_[k].depth > nodes_[i].depth; ++k)
+        nodes_[k].rect.y += shift;
+    }
+  }
+
+  // A control under the banner cannot be reached: the banner takes the tap. (A title under it
+  // is only decoration the ad covers.)
+  void checkUnderBanner(const Rect& banner) {
+    for (int c : controls()) {
+      const Node& node = nodes_[c];
+      const Rect over = intersection(node.rect, banner);
+      // A backdrop that holds the banner's whole place is under it by design.
+      if (over.w <= kSlack || over.h <= kSlack || inside(banner, node.rect)) continue;
+      report("banner " + node.object->path(), *node.object,
+             over.w * over.h / (screen_.x * screen_.y),
+             "the control lies under the banner by " + px(over.w) + " x " + px(over.h) +
+                 " (a BannerInset moves it clear)");
+    }
   }
 
   void report(const std::string& key, const GameObject& object, float severity,

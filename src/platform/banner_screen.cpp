@@ -56,6 +56,17 @@ engine::Vec2 anchorOf(BannerPlace place) {
 
 }  // namespace
 
+float clearOf(const engine::ui::Rect& box, const engine::ui::Rect& banner, BannerPlace place,
+              engine::Vec2 screen) {
+  const float gap = 0.01f * screen.y;
+  const bool across = box.x < banner.x + banner.w && box.x + box.w > banner.x;
+  const bool level = box.y < banner.y + banner.h + gap && box.y + box.h > banner.y - gap;
+  if (!across || !level || box.w <= 0 || box.h <= 0) return 0;
+  if (atTop(place)) return banner.y + banner.h + gap - box.y;
+  if (atBottom(place)) return banner.y - gap - (box.y + box.h);
+  return 0;
+}
+
 BannerScreen::BannerScreen(engine::Engine& engine) : engine_(engine) {}
 
 BannerScreen::~BannerScreen() = default;
@@ -120,12 +131,23 @@ std::vector<BannerScreen::Shown> BannerScreen::onScreen() const {
   return out;
 }
 
+std::vector<std::pair<engine::ui::Rect, BannerPlace>> BannerScreen::standardBanners() const {
+  std::vector<std::pair<engine::ui::Rect, BannerPlace>> out;
+  for (const auto& [id, live] : shown_)
+    if (live.view.format == "Banner")
+      out.emplace_back(placeOn(engine_.input().screenSize, live.view.place, live.view.size),
+                       live.view.place);
+  return out;
+}
+
 // The overlay comes from scene data; scenes without its template still hold the view, unseen.
 void BannerScreen::build(int id, Live& live) {
   if (!engine_.findTemplate("BannerAd")) return;
   engine::GameObject* overlay = engine_.instantiate("BannerAd");
   if (!overlay) return;
   overlay->name = live.view.format == "MREC" ? "MrecAd" : "BannerAd";
+  if (auto* canvas = overlay->getComponent<engine::ui::Canvas>())
+    canvas->sortingOrder = kSortingOrder;
   engine_.dontDestroyOnLoad(overlay);
   live.overlay = overlay;
   if (auto* label = overlay->findChild("Banner/Caption"))
@@ -164,8 +186,15 @@ void BannerScreen::place(Live& live) {
       foldRect->anchorMin = foldRect->anchorMax = foldRect->pivot = {0.5f, y};
     }
   }
-  if (auto* background = body->getComponent<engine::ui::Image>())
-    if (live.view.background) background->color = *live.view.background;
+  if (auto* background = body->getComponent<engine::ui::Image>();
+      background && live.view.background) {
+    background->color = *live.view.background;
+    // The caption stays readable on the colour the network was given.
+    const engine::Color c = *live.view.background;
+    if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b < 0.5f)
+      if (auto* label = body->findChild("Caption"))
+        if (auto* text = label->getComponent<engine::ui::Text>()) text->color = {1, 1, 1, 1};
+  }
 }
 
 void BannerScreen::clicked(int id) {

@@ -42,9 +42,17 @@ struct BannerSize {
   bool operator==(const BannerSize&) const = default;
 };
 
+// How far a UI box must move (screen pixels, y down) to come clear of `banner`: down below a
+// banner at the top, up above one at the bottom, with a small gap; 0 when it is clear already or
+// the banner is at neither edge.
+float clearOf(const engine::ui::Rect& box, const engine::ui::Rect& banner, BannerPlace place,
+              engine::Vec2 screen);
+
 class BannerScreen : public engine::System {
  public:
   static constexpr float kShortSideDp = 411;
+  // The overlay's canvas draws over the game's canvases below this and under full-screen ads.
+  static constexpr int kSortingOrder = 900;
   // The share of the screen's height an expanded collapsible view takes.
   static constexpr float kExpandedShare = 0.45f;
 
@@ -75,6 +83,9 @@ class BannerScreen : public engine::System {
   void collapse(int id);
   // Every view on screen, in the order they came.
   std::vector<Shown> onScreen() const;
+  // Where the standard banners on screen sit at their own size (a collapsible one folded): what
+  // the game's layout keeps clear of.
+  std::vector<std::pair<engine::ui::Rect, BannerPlace>> standardBanners() const;
   // Screen pixels per dp on the current screen.
   float pixelsPerDp() const;
   // The screen's width in dp: what a full-width (adaptive) view spans.

@@ -104,6 +104,43 @@ TEST(ValidateLayout, NamesTheSceneTheObjectAndByHowMuch) {
   EXPECT_EQ(text.find("Canvas/Offer/Take"), std::string::npos) << text;
 }
 
+// The standard banner sits at the top centre, inside the safe area, 50 dp tall: 131 px from 27 px
+// down at 1920x1080. A control there is out of the player's reach unless it keeps clear of it.
+TEST(ValidateLayout, ControlsUnderTheBannerAreReportedUnlessTheyKeepClear) {
+  const std::string inset = R"(, {"type": "BannerInset"})";
+  struct Case {
+    const char* what;
+    std::string children;
+    int faults;
+    const char* line;  // empty: none with "banner"
+  } cases[] = {
+      {"a button at the top centre", button("Top", 0, 440, 300, 100), 1,
+       "Canvas/Top: the control lies under the banner by 300 px x 100 px (a BannerInset moves it "
+       "clear) at 1920x1080 with the banner"},
+      {"the same button keeping clear",
+       R"({"name": "Top", "components": [)" + box(0, 440, 300, 100) + inset +
+           R"(, {"type": "Image"}, {"type": "Button"}]})",
+       0, ""},
+      {"keeping clear onto another control",
+       R"({"name": "Top", "components": [)" + box(0, 440, 300, 100) + inset +
+           R"(, {"type": "Image"}, {"type": "Button"}]},)" + button("Below", 0, 330, 300, 100),
+       1, "Canvas/Top: the control overlaps Canvas/Below by 300 px x"},
+      {"a button in the corner beside it", button("Corner", -700, 440, 200, 100), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OneScene files(R"({"objects": [{"name": "Canvas", "components": [
+        {"type": "Canvas", "clickSound": "Tap"}], "children": [)" +
+                   c.children + "]}]}");
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(files.folder.string(), out), c.faults) << out.str();
+    if (*c.line)
+      EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
+    else
+      EXPECT_EQ(out.str().find("banner"), std::string::npos) << out.str();
+  }
+}
+
 TEST(ValidateLayout, ButtonsNeedTheirLooksAndASound) {
   OneScene files(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
       "children": [{"name": "Flat", "components": [)" +

@@ -941,10 +941,12 @@ const std::vector<Commands::Command>& Commands::all() {
                   " times; sent:" + listEvents(events);
           return false;
         });
-    add("expect no-event", {word("NAME")}, "no such analytics event since boot or clear-events",
+    add("expect no-event", {word("NAME"), rest("PARAM=VALUE")},
+        "no such analytics event (with at least these parameters) since boot or clear-events",
         [](ScriptRunner& r, const Call& a, std::string& error) {
+          const std::vector<std::string> wanted(a.words.begin() + 1, a.words.end());
           for (const auto& event : r.host_.engine()->system<platform::AnalyticsService>().events())
-            if (event.name == a[0]) {
+            if (event.name == a[0] && hasParameters(event, wanted)) {
               error = "event " + quote(a[0]) + " was sent";
               return false;
             }
