@@ -497,6 +497,7 @@ float BannerInset::shiftFor(
 void BannerInset::onActive() {
   if (auto* rect = gameObject().getComponent<engine::ui::RectTransform>()) {
     base_ = rect->anchoredPosition;
+    baseScale_ = transform().localScale;
     placed_ = true;
   }
 }
@@ -507,28 +508,46 @@ void BannerInset::restore() {
   if (!placed_) return;
   if (auto* rect = gameObject().getComponent<engine::ui::RectTransform>())
     rect->anchoredPosition = base_;
+  transform().localScale = baseScale_;
 }
 
 // After the frame's game code and before drawing and the next frame's taps.
 void BannerInset::onLateFrame() {
   auto* rect = gameObject().getComponent<engine::ui::RectTransform>();
   if (!rect || !placed_) return;
-  rect->anchoredPosition = base_;
-  const auto banners = engine().system<platform::BannerScreen>().standardBanners();
-  if (banners.empty()) return;
-  const float shift =
-      shiftFor(engine::ui::screenRect(gameObject()), banners, engine().input().screenSize);
-  if (shift == 0) return;
-  // Canvas units of the box it is placed in: the parent's scale.
-  engine::Transform* parent = gameObject().transform().parent();
-  const float perUnit = parent ? engine::ui::screenScale(parent->gameObject()).y : 1.0f;
-  if (perUnit > 0) rect->anchoredPosition.y = base_.y - shift / perUnit;
+  restore();
+  auto& banners = engine().system<platform::BannerScreen>();
+  const engine::Vec2 screen = engine().input().screenSize;
+  engine::Vec2 move{0.0f};
+  float scale = 1;
+  const auto standard = banners.standardBanners();
+  if (!standard.empty()) move.y = shiftFor(engine::ui::screenRect(gameObject()), standard, screen);
+  if (largeBanner)
+    for (const engine::ui::Rect& large : banners.largeBanners()) {
+      const platform::Beside beside =
+          platform::besideOf(engine::ui::screenRect(gameObject()), large, screen);
+      move += beside.move;
+      scale = std::min(scale, beside.scale);
+    }
+  if (move == engine::Vec2(0.0f) && scale == 1) return;
+  // Canvas units of the box it is placed in: the parent's scale; y up there.
+  engine::Transform* parent = transform().parent();
+  const engine::Vec2 perUnit =
+      parent ? engine::ui::screenScale(parent->gameObject()) : engine::Vec2(1.0f);
+  if (perUnit.x <= 0 || perUnit.y <= 0) return;
+  // The box scales around its pivot: its centre moves with it unless the pivot is the centre.
+  const engine::ui::Rect box = engine::ui::screenRect(gameObject());
+  const engine::Vec2 pivotAt{box.x + box.w * rect->pivot.x, box.y + box.h * (1 - rect->pivot.y)};
+  const engine::Vec2 centreAfter = pivotAt + (box.center() - pivotAt) * scale;
+  const engine::Vec2 wanted = box.center() + move - centreAfter;
+  rect->anchoredPosition = base_ + engine::Vec2(wanted.x / perUnit.x, -wanted.y / perUnit.y);
+  transform().localScale = baseScale_ * engine::Vec3(scale, scale, 1.0f);
 }
 
 void registerBannerTypes(engine::Registry& registry) {
   registry.component<MaxBanners>("MaxBanners");
   registry.component<AdmobBanners>("AdmobBanners");
-  registry.component<BannerInset>("BannerInset");
+  registry.component<BannerInset>("BannerInset").field("largeBanner", &BannerInset::largeBanner);
 }
 
 }  // namespace ads

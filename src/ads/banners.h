@@ -97,16 +97,19 @@ class AdmobBanners : public engine::Component {
 
 // Keeps a UI object (with what it holds) clear of the standard banner: while a banner is on
 // screen where the object sits, the object moves below it (above one at the bottom edge), and
-// back when it goes. So a banner never lies over a control or a title the game draws, and a tap
-// meant for the control still finds it. `pawprint validate` checks each tree that carries one
-// with the banner in place. For objects whose position nothing else animates.
+// back when it goes. So a banner never lies over a control the game draws, and a tap meant for
+// the control still finds it. An object the game shows with the large banner (`largeBanner`: a
+// panel) also moves beside that one, shrunk if it must be to fit. `pawprint validate` checks
+// the layout with the banners in place. For objects whose position nothing else animates.
 class BannerInset : public engine::Component {
  public:
+  bool largeBanner = false;
+
   void onActive() override;
   void onLateFrame() override;
   void onInactive() override;
 
-  // The move, in screen pixels (y down), that clears `box` of the banners at `banners`.
+  // The move, in screen pixels (y down), that clears `box` of the standard banners at `banners`.
   static float shiftFor(
       const engine::ui::Rect& box,
       const std::vector<std::pair<engine::ui::Rect, platform::BannerPlace>>& banners,
@@ -116,6 +119,7 @@ class BannerInset : public engine::Component {
   void restore();
   bool placed_ = false;
   engine::Vec2 base_{0.0f};
+  engine::Vec3 baseScale_{1.0f};
 };
 
 void registerBannerTypes(engine::Registry& registry);

@@ -107,9 +107,13 @@ class Checker {
         // banner at the top wherever it shows one, and it stays up across scenes.
         const Rect banner = platform::BannerScreen::placeOn(size, platform::BannerPlace::TopCenter,
                                                             platform::BannerSize{});
+        // ...and the large one at the bottom right with the panels it comes with.
+        const Rect large = platform::BannerScreen::placeOn(size, platform::BannerPlace::BottomRight,
+                                                           platform::BannerSize{300, 250});
         clearOfBanner(banner);
         screenName_ += " with the banner";
-        checkUnderBanner(banner);
+        checkUnderBanner(banner, -1);
+        for (int panel : besideLargeBanner(large)) checkUnderBanner(large, panel);
         checkTexts();
         checkControls(ownCanvas);
       }
@@ -150,10 +154,30 @@ class Checker {
     }
   }
 
-  // A control under the banner cannot be reached: the banner takes the tap. (A title under it
-  // is only decoration the ad covers.)
-  void checkUnderBanner(const Rect& banner) {
+  // Moves each panel shown with the large banner beside it, as BannerInset does; those panels.
+  std::vector<int> besideLargeBanner(const Rect& large) {
+    std::vector<int> panels;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      const auto* inset = enabledComponent<ads::BannerInset>(*nodes_[i].object);
+      if (!inset || !inset->largeBanner) continue;
+      panels.push_back(static_cast<int>(i));
+      const platform::Beside beside = platform::besideOf(nodes_[i].rect, large, screen_);
+      const Vec2 from = nodes_[i].rect.center(), to = from + beside.move;
+      for (size_t k = i; k < nodes_.size() && (k == i || nodes_[k].depth > nodes_[i].depth); ++k) {
+        Rect& r = nodes_[k].rect;
+        const Vec2 corner = to + (Vec2(r.x, r.y) - from) * beside.scale;
+        r = Rect{corner.x, corner.y, r.w * beside.scale, r.h * beside.scale};
+        nodes_[k].scale *= beside.scale;
+      }
+    }
+    return panels;
+  }
+
+  // A control under a banner cannot be reached: the banner takes the tap. (A title under it is
+  // only decoration the ad covers.) `within`: only the controls of that node's subtree.
+  void checkUnderBanner(const Rect& banner, int within) {
     for (int c : controls()) {
+      if (within >= 0 && c != within && !isAncestor(within, c)) continue;
       const Node& node = nodes_[c];
       const Rect over = intersection(node.rect, banner);
       // A backdrop that holds the banner's whole place is under it by design.

@@ -67,6 +67,24 @@ float clearOf(const engine::ui::Rect& box, const engine::ui::Rect& banner, Banne
   return 0;
 }
 
+Beside besideOf(const engine::ui::Rect& box, const engine::ui::Rect& banner, engine::Vec2 screen) {
+  const float gap = 0.01f * screen.y;
+  const bool across = box.x < banner.x + banner.w + gap && box.x + box.w > banner.x - gap;
+  const bool level = box.y < banner.y + banner.h + gap && box.y + box.h > banner.y - gap;
+  if (!across || !level || box.w <= 0 || box.h <= 0) return {};
+  const engine::ui::Rect safe = SafeArea{}.on(screen.x, screen.y);
+  const bool onTheRight = banner.x + banner.w * 0.5f > screen.x * 0.5f;
+  const float left = onTheRight ? safe.x : banner.x + banner.w + gap;
+  const float right = onTheRight ? banner.x - gap : safe.x + safe.w;
+  if (right <= left) return {};
+  Beside out;
+  out.scale = std::min({1.0f, (right - left) / box.w, safe.h / box.h});
+  const float h = box.h * out.scale;
+  const float y = std::clamp(box.center().y, safe.y + h * 0.5f, safe.y + safe.h - h * 0.5f);
+  out.move = {(left + right) * 0.5f - box.center().x, y - box.center().y};
+  return out;
+}
+
 BannerScreen::BannerScreen(engine::Engine& engine) : engine_(engine) {}
 
 BannerScreen::~BannerScreen() = default;
@@ -137,6 +155,13 @@ std::vector<std::pair<engine::ui::Rect, BannerPlace>> BannerScreen::standardBann
     if (live.view.format == "Banner")
       out.emplace_back(placeOn(engine_.input().screenSize, live.view.place, live.view.size),
                        live.view.place);
+  return out;
+}
+
+std::vector<engine::ui::Rect> BannerScreen::largeBanners() const {
+  std::vector<engine::ui::Rect> out;
+  for (const auto& [id, live] : shown_)
+    if (live.view.format == "MREC") out.push_back(rectOf(live));
   return out;
 }
 

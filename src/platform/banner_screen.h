@@ -48,6 +48,15 @@ struct BannerSize {
 float clearOf(const engine::ui::Rect& box, const engine::ui::Rect& banner, BannerPlace place,
               engine::Vec2 screen);
 
+// Where a UI box goes to come clear of a large banner at a side of the screen: into the safe part
+// of the screen beside it, centred there across, shrunk (never grown) to fit. `scale` 1 and
+// `move` 0 when the box is clear already.
+struct Beside {
+  engine::Vec2 move{0.0f};  // of the box's centre, screen pixels (y down)
+  float scale = 1;
+};
+Beside besideOf(const engine::ui::Rect& box, const engine::ui::Rect& banner, engine::Vec2 screen);
+
 class BannerScreen : public engine::System {
  public:
   static constexpr float kShortSideDp = 411;
@@ -86,6 +95,8 @@ class BannerScreen : public engine::System {
   // Where the standard banners on screen sit at their own size (a collapsible one folded): what
   // the game's layout keeps clear of.
   std::vector<std::pair<engine::ui::Rect, BannerPlace>> standardBanners() const;
+  // Where the large banners (MRECs) on screen sit.
+  std::vector<engine::ui::Rect> largeBanners() const;
   // Screen pixels per dp on the current screen.
   float pixelsPerDp() const;
   // The screen's width in dp: what a full-width (adaptive) view spans.
