@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/banner_screen.h"
 #include "screenshot_support.h"
 
 namespace render::testing {
@@ -155,6 +156,51 @@ TEST_F(ScreenshotTest, ARewardedVideoCoversTheLevelItWasAskedFrom) {
   EXPECT_GT(shareDiffering(level.image, {0, 0, 160, 100}, level.image.at(5, 5)), 0.2);
   // ...and the ad's caption is written on its panel.
   EXPECT_GT(shareDiffering(ad.image, {270, 450, 740, 60}, ad.image.at(640, 420)), 0.1);
+}
+
+// The standard banner on MAX is a black strip at the top centre with its caption; it is drawn
+// over a menu and over a level where the network placed it, and the game's own controls stay in
+// sight beside and below it.
+TEST_F(ScreenshotTest, TheBannerIsDrawnOverAMenuAndALevelWhereTheNetworkPutsIt) {
+  struct Case {
+    const char* script;
+    const char* scene;
+    double after;
+    std::vector<std::string> controls;
+  };
+  const Case cases[] = {
+      {"to_mode_selection_with_banner.script", "ModeSelection", 5, {"Canvas/Back", "Canvas/House"}},
+      {"to_animal_jam_with_banner.script", "Game", 6.5, {"HUD/TopBar/Pause"}},
+  };
+  setenv("PAWPRINT_APPLOVIN_SDK_KEY", "screenshot-key", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const std::string file = (scratchFolder() / (std::string(c.scene) + ".png")).string();
+    // No app-open ad or interstitial over the menus on the way.
+    const int exitCode =
+        runGame({"--scenes", gameScenes(), "--first-scene", "Splash", "--platform",
+                 "max.interstitial.fill=0", "--platform", "remote.value.SDKEnableOpenAds=false",
+                 "--screenshot", file, "--after", std::to_string(c.after), "--script",
+                 sourceDir() + "/tests/render/fixtures/" + c.script});
+    ASSERT_EQ(exitCode, 0);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(readPng(file, image, error)) << error;
+    const engine::ui::Rect banner = platform::BannerScreen::placeOn(
+        {1280, 720}, platform::BannerPlace::TopCenter, platform::BannerSize{});
+    const uint32_t black = 0x000000ffu;
+    const double dark = 1.0 - shareDiffering(image, banner, black);
+    EXPECT_GT(dark, 0.8) << "the strip is black";
+    EXPECT_GT(1.0 - dark, 0.02) << "with its caption";
+    // Just outside it the screen is the game's again.
+    const engine::ui::Rect below{banner.x, banner.y + banner.h + 4, banner.w, 6};
+    EXPECT_LT(1.0 - shareDiffering(image, below, black), 0.5);
+    const auto rects = layoutRects(gameScenes(), c.scene, c.controls, 1.0);
+    const uint32_t background = backgroundOf(image);
+    for (size_t i = 0; i < c.controls.size(); ++i)
+      EXPECT_GT(shareDiffering(image, rects[i], background), 0.25) << c.controls[i];
+  }
+  unsetenv("PAWPRINT_APPLOVIN_SDK_KEY");
 }
 
 TEST_F(ScreenshotTest, ClicksInTheWindowLeadFromTheMainMenuToLevelSelection) {
