@@ -36,6 +36,46 @@ void bannerClicked(Trovix& t) {
   t.isBannerClicked = true;
 }
 
+// What tells the large banner's bookkeeping from the standard one's.
+struct Kind {
+  bool big;
+  AdFormats format;
+  const char* hiding;
+  const char* loaded;
+  const char* failed;
+};
+constexpr Kind kStandard{false, AdFormats::Banner, "Hiding BannerAds",
+                         "BannerHandleAdLoaded event received",
+                         "BannerHandleAdLoadFailed event received with message: "};
+constexpr Kind kLarge{true, AdFormats::MedRect,
+                      "Hiding BigBannerAds: ", "BigBannerHandleAdLoaded event received",
+                      "BigBannerHandleAdLoadFailed event received with message: "};
+const Kind& kindOf(bool big) { return big ? kLarge : kStandard; }
+bool& hideSent(Trovix& t, const Kind& k) {
+  return k.big ? t.bigBannerHideCallSent : t.bannerHideCallSent;
+}
+bool& beingShown(Trovix& t, const Kind& k) {
+  return k.big ? t.BigbannerBeingShown : t.bannerBeingShown;
+}
+const std::string& placement(const Trovix& t, const Kind& k) {
+  return k.big ? t.Placeholder_BigBanner : t.Placeholder_Banner;
+}
+
+// A load that comes after a hide: the banner goes again and the hide is spent (true). Else the
+// banner is believed on screen from now, when `onScreen`.
+template <class Destroy>
+bool hiddenAgain(Trovix& t, const Kind& kind, bool onScreen, Destroy destroy) {
+  t.log(kind.loaded);
+  if (hideSent(t, kind)) {
+    beingShown(t, kind) = false;
+    destroy();
+    hideSent(t, kind) = false;
+    return true;
+  }
+  if (onScreen) beingShown(t, kind) = true;
+  return false;
+}
+
 std::string adaptiveSettings(const Trovix& t, bool allowed) {
   std::ostringstream line;
   line << "Banner adaptive settings: remote " << (t.isBannerAdaptive ? "true" : "false")
@@ -149,18 +189,24 @@ void MaxBanners::ShowBanner(MaxBannerPosition bannerPosition, bool canBannerBeAd
   firebase(engine()).logMaxAdData(AdStatus::AdRequest, AdFormats::Banner, "", nullptr);
 }
 
-void MaxBanners::destroyBanner(Trovix& t) {
-  engine().system<platform::MaxSdk>().destroyBanner(t.ApplovinBannerUnitID);
-  t.log("Hiding BannerAds");
+void MaxBanners::destroy(Trovix& t, bool big) {
+  auto& max = engine().system<platform::MaxSdk>();
+  if (big)
+    max.destroyMRec(t.ApplovinBigBannerUnitID);
+  else
+    max.destroyBanner(t.ApplovinBannerUnitID);
+  t.log(kindOf(big).hiding);
 }
 
-void MaxBanners::hideBanner() {
+void MaxBanners::hide(bool big) {
   Trovix* t = trovix();
   if (!t) return;
-  t->bannerHideCallSent = true;
-  t->bannerBeingShown = false;
-  destroyBanner(*t);
+  hideSent(*t, kindOf(big)) = true;
+  beingShown(*t, kindOf(big)) = false;
+  destroy(*t, big);
 }
+
+void MaxBanners::hideBanner() { hide(false); }
 
 void MaxBanners::showBigBanner(MaxAdViewPosition bigBannerPosition) {
   Trovix* t = trovix();
@@ -177,108 +223,68 @@ void MaxBanners::showBigBanner(MaxAdViewPosition bigBannerPosition) {
   max.showMRec(t->ApplovinBigBannerUnitID);
 }
 
-void MaxBanners::destroyBigBanner(Trovix& t) {
-  engine().system<platform::MaxSdk>().destroyMRec(t.ApplovinBigBannerUnitID);
-  t.log("Hiding BigBannerAds: ");
+void MaxBanners::hideBigBanner() { hide(true); }
+
+// MAX reports the impression of every load, also of one hidden again at once.
+void MaxBanners::loaded(bool big, const std::string& unit, const MaxInfo& info) {
+  if (!ours(unit, big)) return;
+  Trovix* t = trovix();
+  const Kind& kind = kindOf(big);
+  hiddenAgain(*t, kind, true, [&] { destroy(*t, big); });
+  const services::MaxAdInfo data = reported(info);
+  firebase(engine()).logMaxAdData(AdStatus::AdImpression, kind.format, placement(*t, kind), &data);
 }
 
-void MaxBanners::hideBigBanner() {
+void MaxBanners::loadFailed(bool big, const std::string& unit, const MaxError& error) {
+  if (!ours(unit, big)) return;
   Trovix* t = trovix();
-  if (!t) return;
-  t->bigBannerHideCallSent = true;
-  t->BigbannerBeingShown = false;
-  destroyBigBanner(*t);
+  t->log(kindOf(big).failed + error.message);
+  beingShown(*t, kindOf(big)) = false;
+}
+
+void MaxBanners::revenuePaid(bool big, const std::string& unit, const MaxInfo& info) {
+  if (!ours(unit, big)) return;
+  Trovix* t = trovix();
+  const Kind& kind = kindOf(big);
+  auto& analytics = firebase(engine());
+  const services::MaxAdInfo data = reported(info);
+  if (analytics.isFirebaseOkToUse()) {
+    analytics.logAdRevenue(data, info.adFormat);
+    analytics.logMaxAdData(AdStatus::AdPaid, kind.format, placement(*t, kind), &data);
+  }
+  analytics.logFirstSessionImpression(kind.format);
+  forwardRevenue(*t, placement(*t, kind), &data, nullptr);
+}
+
+void MaxBanners::clicked(bool big, const std::string& unit, const MaxInfo& info) {
+  if (!ours(unit, big)) return;
+  Trovix* t = trovix();
+  bannerClicked(*t);
+  const services::MaxAdInfo data = reported(info);
+  firebase(engine()).logMaxAdData(AdStatus::AdClick, kindOf(big).format, placement(*t, kindOf(big)),
+                                  &data);
 }
 
 void MaxBanners::OnBannerAdLoadedEvent(std::string unit, MaxInfo info) {
-  if (!ours(unit, false)) return;
-  Trovix* t = trovix();
-  t->log("BannerHandleAdLoaded event received");
-  if (t->bannerHideCallSent) {
-    t->bannerBeingShown = false;
-    destroyBanner(*t);
-    t->bannerHideCallSent = false;
-  } else {
-    t->bannerBeingShown = true;
-  }
-  const services::MaxAdInfo data = reported(info);
-  firebase(engine()).logMaxAdData(AdStatus::AdImpression, AdFormats::Banner, t->Placeholder_Banner,
-                                  &data);
+  loaded(false, unit, info);
 }
-
 void MaxBanners::OnBannerAdLoadFailedEvent(std::string unit, MaxError error) {
-  if (!ours(unit, false)) return;
-  Trovix* t = trovix();
-  t->log("BannerHandleAdLoadFailed event received with message: " + error.message);
-  t->bannerBeingShown = false;
+  loadFailed(false, unit, error);
 }
-
 void MaxBanners::OnBannerAdRevenuePaidEvent(std::string unit, MaxInfo info) {
-  if (!ours(unit, false)) return;
-  Trovix* t = trovix();
-  auto& analytics = firebase(engine());
-  const services::MaxAdInfo data = reported(info);
-  if (analytics.isFirebaseOkToUse()) {
-    analytics.logAdRevenue(data, info.adFormat);
-    analytics.logMaxAdData(AdStatus::AdPaid, AdFormats::Banner, t->Placeholder_Banner, &data);
-  }
-  analytics.logFirstSessionImpression(AdFormats::Banner);
-  forwardRevenue(*t, t->Placeholder_Banner, &data, nullptr);
+  revenuePaid(false, unit, info);
 }
-
 void MaxBanners::OnBannerAdClickedEvent(std::string unit, MaxInfo info) {
-  if (!ours(unit, false)) return;
-  Trovix* t = trovix();
-  bannerClicked(*t);
-  const services::MaxAdInfo data = reported(info);
-  firebase(engine()).logMaxAdData(AdStatus::AdClick, AdFormats::Banner, t->Placeholder_Banner,
-                                  &data);
+  clicked(false, unit, info);
 }
-
-void MaxBanners::OnMRecAdLoadedEvent(std::string unit, MaxInfo info) {
-  if (!ours(unit, true)) return;
-  Trovix* t = trovix();
-  t->log("BigBannerHandleAdLoaded event received");
-  if (t->bigBannerHideCallSent) {
-    t->BigbannerBeingShown = false;
-    destroyBigBanner(*t);
-    t->bigBannerHideCallSent = false;
-  } else {
-    t->BigbannerBeingShown = true;
-  }
-  const services::MaxAdInfo data = reported(info);
-  firebase(engine()).logMaxAdData(AdStatus::AdImpression, AdFormats::MedRect,
-                                  t->Placeholder_BigBanner, &data);
-}
-
+void MaxBanners::OnMRecAdLoadedEvent(std::string unit, MaxInfo info) { loaded(true, unit, info); }
 void MaxBanners::OnMRecAdLoadFailedEvent(std::string unit, MaxError error) {
-  if (!ours(unit, true)) return;
-  Trovix* t = trovix();
-  t->log("BigBannerHandleAdLoadFailed event received with message: " + error.message);
-  t->BigbannerBeingShown = false;
+  loadFailed(true, unit, error);
 }
-
 void MaxBanners::OnMRecAdRevenuePaidEvent(std::string unit, MaxInfo info) {
-  if (!ours(unit, true)) return;
-  Trovix* t = trovix();
-  auto& analytics = firebase(engine());
-  const services::MaxAdInfo data = reported(info);
-  if (analytics.isFirebaseOkToUse()) {
-    analytics.logAdRevenue(data, info.adFormat);
-    analytics.logMaxAdData(AdStatus::AdPaid, AdFormats::MedRect, t->Placeholder_BigBanner, &data);
-  }
-  forwardRevenue(*t, t->Placeholder_BigBanner, &data, nullptr);
-  analytics.logFirstSessionImpression(AdFormats::MedRect);
+  revenuePaid(true, unit, info);
 }
-
-void MaxBanners::OnMRecAdClickedEvent(std::string unit, MaxInfo info) {
-  if (!ours(unit, true)) return;
-  Trovix* t = trovix();
-  bannerClicked(*t);
-  const services::MaxAdInfo data = reported(info);
-  firebase(engine()).logMaxAdData(AdStatus::AdClick, AdFormats::MedRect, t->Placeholder_BigBanner,
-                                  &data);
-}
+void MaxBanners::OnMRecAdClickedEvent(std::string unit, MaxInfo info) { clicked(true, unit, info); }
 
 // ---------------------------------------------------------------- AdMob
 
@@ -302,7 +308,7 @@ void AdmobBanners::attach(View& view, bool big) {
   auto self = engine::Ref<M>(this);
   view.loaded = [post, self, from, big] {
     post([self, from, big] {
-      if (M* live = self.get()) big ? live->bigBannerLoaded(from) : live->bannerLoaded(from);
+      if (M* live = self.get()) live->bannerLoaded(big, from);
     });
   };
   view.loadFailed = onMainLoop(*this, &M::bannerLoadFailed);
@@ -363,20 +369,27 @@ void AdmobBanners::ShowBanner(AdmobAdSize adSize, AdmobAdPosition bannerPosition
   firebase(engine()).logAdmobData(AdStatus::AdRequest, AdFormats::Banner, "", nullptr);
 }
 
-void AdmobBanners::destroyBanner(Trovix& t) {
-  if (!SimplebannerView) return;
-  SimplebannerView->destroy();
-  SimplebannerView = nullptr;
-  t.log("Hiding BannerAds");
+std::shared_ptr<AdmobBanners::View>& AdmobBanners::viewOf(bool big) {
+  return big ? BigBannerView : SimplebannerView;
 }
 
-void AdmobBanners::hideBanner() {
+void AdmobBanners::destroy(Trovix& t, bool big) {
+  std::shared_ptr<View>& view = viewOf(big);
+  if (!view) return;
+  view->destroy();
+  view = nullptr;
+  t.log(kindOf(big).hiding);
+}
+
+void AdmobBanners::hide(bool big) {
   Trovix* t = trovix();
   if (!t) return;
-  t->bannerHideCallSent = true;
-  t->bannerBeingShown = false;
-  destroyBanner(*t);
+  hideSent(*t, kindOf(big)) = true;
+  beingShown(*t, kindOf(big)) = false;
+  destroy(*t, big);
 }
+
+void AdmobBanners::hideBanner() { hide(false); }
 
 void AdmobBanners::showBigBanner(AdmobAdPosition bigBannerPosition) {
   Trovix* t = trovix();
@@ -396,55 +409,18 @@ void AdmobBanners::showBigBanner(AdmobAdPosition bigBannerPosition) {
   firebase(engine()).logAdmobData(AdStatus::AdRequest, AdFormats::MedRect, "", nullptr);
 }
 
-void AdmobBanners::destroyBigBanner(Trovix& t) {
-  if (!BigBannerView) return;
-  BigBannerView->destroy();
-  BigBannerView = nullptr;
-  t.log("Hiding BigBannerAds: ");
-}
-
-void AdmobBanners::hideBigBanner() {
-  Trovix* t = trovix();
-  if (!t) return;
-  t->bigBannerHideCallSent = true;
-  t->BigbannerBeingShown = false;
-  destroyBigBanner(*t);
-}
+void AdmobBanners::hideBigBanner() { hide(true); }
 
 // A view hidden while it loaded answers once more: the hide flag is cleared and nothing is
 // reported. An answer of a view a newer request replaced is not about what is on screen.
-void AdmobBanners::bannerLoaded(std::weak_ptr<View> from) {
+void AdmobBanners::bannerLoaded(bool big, std::weak_ptr<View> from) {
   Trovix* t = trovix();
   if (!t) return;
-  t->log("BannerHandleAdLoaded event received");
-  const bool current = !from.expired() && from.lock() == SimplebannerView;
-  if (t->bannerHideCallSent) {
-    t->bannerBeingShown = false;
-    destroyBanner(*t);
-    t->bannerHideCallSent = false;
-    return;
-  }
-  if (!current) return;
-  t->bannerBeingShown = true;
-  firebase(engine()).logAdmobData(AdStatus::AdImpression, AdFormats::Banner, t->Placeholder_Banner,
+  const Kind& kind = kindOf(big);
+  const bool current = !from.expired() && from.lock() == viewOf(big);
+  if (hiddenAgain(*t, kind, current, [&] { destroy(*t, big); }) || !current) return;
+  firebase(engine()).logAdmobData(AdStatus::AdImpression, kind.format, placement(*t, kind),
                                   nullptr);
-}
-
-void AdmobBanners::bigBannerLoaded(std::weak_ptr<View> from) {
-  Trovix* t = trovix();
-  if (!t) return;
-  t->log("BigBannerHandleAdLoaded event received");
-  const bool current = !from.expired() && from.lock() == BigBannerView;
-  if (t->bigBannerHideCallSent) {
-    t->BigbannerBeingShown = false;
-    destroyBigBanner(*t);
-    t->bigBannerHideCallSent = false;
-    return;
-  }
-  if (!current) return;
-  t->BigbannerBeingShown = true;
-  firebase(engine()).logAdmobData(AdStatus::AdImpression, AdFormats::MedRect,
-                                  t->Placeholder_BigBanner, nullptr);
 }
 
 void AdmobBanners::bannerLoadFailed(platform::MobileAds::AdError error) {
@@ -455,8 +431,8 @@ void AdmobBanners::bannerOpened(bool big) {
   Trovix* t = trovix();
   if (!t) return;
   bannerClicked(*t);
-  firebase(engine()).logAdmobData(AdStatus::AdClick, big ? AdFormats::MedRect : AdFormats::Banner,
-                                  big ? t->Placeholder_BigBanner : t->Placeholder_Banner, nullptr);
+  firebase(engine()).logAdmobData(AdStatus::AdClick, kindOf(big).format, placement(*t, kindOf(big)),
+                                  nullptr);
 }
 
 void AdmobBanners::bannerClosed() {
@@ -468,16 +444,15 @@ void AdmobBanners::bannerPaid(bool big, platform::MobileAds::AdValue value) {
   if (!t) return;
   auto& analytics = firebase(engine());
   const services::AdmobAdValue data = reported(value);
-  const std::string& placement = big ? t->Placeholder_BigBanner : t->Placeholder_Banner;
+  const Kind& kind = kindOf(big);
+  const std::string& where = placement(*t, kind);
   std::ostringstream line;
   line << (big ? "onBigBannerAdPaid " : "onBannerAdPaid ")
        << static_cast<double>(value.valueMicros) / 1000000.0 << " " << value.currencyCode;
-  if (!big) t->log(line.str());
-  forwardRevenue(*t, placement, nullptr, &data);
-  analytics.logFirstSessionImpression(big ? AdFormats::MedRect : AdFormats::Banner);
-  if (big) t->log(line.str());
-  analytics.logAdmobData(AdStatus::AdPaid, big ? AdFormats::MedRect : AdFormats::Banner, placement,
-                         &data);
+  t->log(line.str());
+  forwardRevenue(*t, where, nullptr, &data);
+  analytics.logFirstSessionImpression(kind.format);
+  analytics.logAdmobData(AdStatus::AdPaid, kind.format, where, &data);
 }
 
 // ---------------------------------------------------------------- keeping clear of banners

@@ -45,8 +45,13 @@ class MaxBanners : public engine::Component {
   using MaxError = platform::MaxSdk::ErrorInfo;
   Trovix* trovix() const;
   bool ours(const std::string& unit, bool big) const;
-  void destroyBanner(Trovix& t);
-  void destroyBigBanner(Trovix& t);
+  // `big`: the large banner (MREC), else the standard one.
+  void destroy(Trovix& t, bool big);
+  void hide(bool big);
+  void loaded(bool big, const std::string& unit, const MaxInfo& info);
+  void loadFailed(bool big, const std::string& unit, const MaxError& error);
+  void revenuePaid(bool big, const std::string& unit, const MaxInfo& info);
+  void clicked(bool big, const std::string& unit, const MaxInfo& info);
 
   void OnBannerAdLoadedEvent(std::string unit, MaxInfo info);
   void OnBannerAdLoadFailedEvent(std::string unit, MaxError error);
@@ -83,16 +88,17 @@ class AdmobBanners : public engine::Component {
   Trovix* trovix() const;
   void attach(View& view, bool big);
   static void detach(View& view);
-  void destroyBanner(Trovix& t);
-  void destroyBigBanner(Trovix& t);
+  // `big`: the medium rectangle, else the standard banner.
+  std::shared_ptr<View>& viewOf(bool big);
+  void destroy(Trovix& t, bool big);
+  void hide(bool big);
 
   // Each handler is bound to the view it came from: a replaced view's late answer is its own.
-  void bannerLoaded(std::weak_ptr<View> from);
+  void bannerLoaded(bool big, std::weak_ptr<View> from);
   void bannerLoadFailed(platform::MobileAds::AdError error);
   void bannerOpened(bool big);
   void bannerClosed();
   void bannerPaid(bool big, platform::MobileAds::AdValue value);
-  void bigBannerLoaded(std::weak_ptr<View> from);
 };
 
 // Keeps a UI object (with what it holds) clear of the standard banner: while a banner is on

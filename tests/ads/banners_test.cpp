@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 
 #include "../support/game_engine.h"
 #include "ads/trovix.h"
@@ -60,6 +62,25 @@ std::string menu() {
          {"type": "Image"}, {"type": "Button"}]}]}]}]})";
 }
 
+// A run of its own on `network` with `settings`, booted and opened.
+std::unique_ptr<testsupport::GameEngine> openRun(
+    const std::string& network, const std::map<std::string, std::string>& settings = {}) {
+  auto run = std::make_unique<testsupport::GameEngine>(std::map<std::string, std::string>{
+      {"Splash", splash()}, {"Menu", menu()}, {"templates/BannerAd.json", bannerOverlay()}});
+  if (network == "admob") run->set("remote.value.SDKisBannerAdmob", "true");
+  for (const auto& [key, value] : settings) run->set(key, value);
+  EXPECT_TRUE((*run)->loadSceneNow("Splash"));
+  run->playReal(2.5);
+  Trovix::Instance()->initTrovix(AdmobAdPosition::Top, MaxBannerPosition::TopCenter, false);
+  return run;
+}
+
+// The standard banner as the game asks for it, or adaptive.
+void showBanner(bool adaptive = false) {
+  Trovix::Instance()->ShowBanner("MainMenu", AdmobAdSize::Banner(), AdmobAdPosition::Top,
+                                 MaxBannerPosition::TopCenter, true, adaptive);
+}
+
 class BannersTest : public testing::Test {
  protected:
   BannersTest()
@@ -93,10 +114,6 @@ class BannersTest : public testing::Test {
         for (const auto& p : e.parameters)
           if (p.name == "AdFormat" && p.text() == format) ++n;
     return n;
-  }
-  void showMenuBanner() {
-    trovix().ShowBanner("MainMenu", AdmobAdSize::Banner(), AdmobAdPosition::Top,
-                        MaxBannerPosition::TopCenter, true, false);
   }
 
   testsupport::GameEngine game;
@@ -148,19 +165,12 @@ TEST_F(BannersTest, AdaptiveOnlyWhenTheRemoteSwitchAndTheCallerBothAllowIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.network) + (c.remote ? " remote" : "") +
                  (c.caller ? " caller" : ""));
-    testsupport::GameEngine run({{"Splash", splash()},
-                                 {"Menu", menu()},
-                                 {"templates/BannerAd.json", bannerOverlay()}});
-    if (std::string(c.network) == "admob") run.set("remote.value.SDKisBannerAdmob", "true");
-    run.set("remote.value.SDKisBannerAdaptive", c.remote ? "true" : "false");
-    ASSERT_TRUE(run->loadSceneNow("Splash"));
-    run.playReal(2.5);
-    Trovix& t = *Trovix::Instance();
-    t.initTrovix(AdmobAdPosition::Top, MaxBannerPosition::TopCenter, false);
-    t.ShowBanner("MainMenu", AdmobAdSize::Banner(), AdmobAdPosition::Top,
-                 MaxBannerPosition::TopCenter, false, c.caller);
-    run.playReal(0.6);
-    const auto views = run->system<platform::BannerScreen>().onScreen();
+    auto run =
+        openRun(c.network, {{"remote.value.SDKisBannerAdaptive", c.remote ? "true" : "false"}});
+    Trovix::Instance()->ShowBanner("MainMenu", AdmobAdSize::Banner(), AdmobAdPosition::Top,
+                                   MaxBannerPosition::TopCenter, false, c.caller);
+    run->playReal(0.6);
+    const auto views = (*run)->system<platform::BannerScreen>().onScreen();
     ASSERT_EQ(views.size(), 1u);
     const auto& view = views[0];
     const float safeWidth = platform::SafeArea{}.on(1920, 1080).w;
@@ -169,7 +179,7 @@ TEST_F(BannersTest, AdaptiveOnlyWhenTheRemoteSwitchAndTheCallerBothAllowIt) {
       EXPECT_EQ(view.view.size, (platform::BannerSize{320, 50}));
     }
     EXPECT_EQ(view.view.background.has_value(), c.black);
-    engine::GameObject* caption = run->findByPath("BannerAd/Banner/Caption");
+    engine::GameObject* caption = (*run)->findByPath("BannerAd/Banner/Caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getComponent<engine::ui::Text>()->text,
               std::string(c.network) == "max" ? "AppLovin MAX · Banner" : "AdMob · Banner");
@@ -201,33 +211,24 @@ TEST_F(BannersTest, MaxRefusesTheLargeBannerBeforeTheLayerOpensAndDefersTheStand
 TEST_F(BannersTest, RefreshesReportAgainAndAFailedOneClearsTheFlagOnMaxOnly) {
   struct Case {
     const char* network;
-    const char* platform;
     bool shownAfterFailure;
-  } cases[] = {{"max", "Max", false}, {"admob", "Admob", true}};
+  } cases[] = {{"max", false}, {"admob", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.network);
-    testsupport::GameEngine run({{"Splash", splash()},
-                                 {"Menu", menu()},
-                                 {"templates/BannerAd.json", bannerOverlay()}});
-    if (std::string(c.network) == "admob") run.set("remote.value.SDKisBannerAdmob", "true");
-    run.set(std::string(c.network) + ".banner.refresh", "10");
-    ASSERT_TRUE(run->loadSceneNow("Splash"));
-    run.playReal(2.5);
+    auto run = openRun(c.network, {{std::string(c.network) + ".banner.refresh", "10"}});
     Trovix& t = *Trovix::Instance();
-    t.initTrovix(AdmobAdPosition::Top, MaxBannerPosition::TopCenter, false);
-    t.ShowBanner("MainMenu", AdmobAdSize::Banner(), AdmobAdPosition::Top,
-                 MaxBannerPosition::TopCenter, true, false);
-    run.playReal(0.6);
+    showBanner();
+    run->playReal(0.6);
     EXPECT_TRUE(t.bannerBeingShown);
-    run.playReal(10.6);
+    run->playReal(10.6);
     int impressions = 0;
-    for (const auto& e : run->system<platform::AnalyticsService>().events())
+    for (const auto& e : (*run)->system<platform::AnalyticsService>().events())
       if (e.name == "AdImpression") ++impressions;
     EXPECT_EQ(impressions, 2);
-    run.set(std::string(c.network) + ".banner.fill", "0");
-    run.playReal(10.6);
+    run->set(std::string(c.network) + ".banner.fill", "0");
+    run->playReal(10.6);
     EXPECT_EQ(t.bannerBeingShown, c.shownAfterFailure);
-    EXPECT_EQ(run->system<platform::BannerScreen>().onScreen().size(), 1u);
+    EXPECT_EQ((*run)->system<platform::BannerScreen>().onScreen().size(), 1u);
   }
 }
 
@@ -236,31 +237,23 @@ TEST_F(BannersTest, RefreshesReportAgainAndAFailedOneClearsTheFlagOnMaxOnly) {
 TEST_F(BannersTest, AClickHoldsTheOpenAdPauseUntil15SecondsAfterThePlayerIsBack) {
   for (const char* network : {"max", "admob"}) {
     SCOPED_TRACE(network);
-    testsupport::GameEngine run({{"Splash", splash()},
-                                 {"Menu", menu()},
-                                 {"templates/BannerAd.json", bannerOverlay()}});
-    if (std::string(network) == "admob") run.set("remote.value.SDKisBannerAdmob", "true");
-    run.set("ad.clickAway", "20");
-    ASSERT_TRUE(run->loadSceneNow("Splash"));
-    run.playReal(2.5);
+    auto run = openRun(network, {{"ad.clickAway", "20"}});
     Trovix& t = *Trovix::Instance();
-    t.initTrovix(AdmobAdPosition::Top, MaxBannerPosition::TopCenter, false);
-    t.ShowBanner("MainMenu", AdmobAdSize::Banner(), AdmobAdPosition::Top,
-                 MaxBannerPosition::TopCenter, true, false);
-    run.playReal(0.6);
-    run.at<engine::ui::Button>("BannerAd/Banner").onClick.invoke();
-    EXPECT_FALSE(run->hasFocus());
-    run.frames(3);
+    showBanner();
+    run->playReal(0.6);
+    run->at<engine::ui::Button>("BannerAd/Banner").onClick.invoke();
+    EXPECT_FALSE((*run)->hasFocus());
+    run->frames(3);
     EXPECT_TRUE(t.isBannerClicked);
     EXPECT_TRUE(t.isOpenAdsPaused());
-    run.play(19.5);
-    EXPECT_FALSE(run->hasFocus());
-    run.play(0.6);
-    ASSERT_TRUE(run->hasFocus());
+    run->play(19.5);
+    EXPECT_FALSE((*run)->hasFocus());
+    run->play(0.6);
+    ASSERT_TRUE((*run)->hasFocus());
     EXPECT_TRUE(t.isOpenAdsPaused()) << "the click's own 15 s ran out while the page was up";
-    run.play(14.8);
+    run->play(14.8);
     EXPECT_TRUE(t.isOpenAdsPaused());
-    run.play(0.4);
+    run->play(0.4);
     EXPECT_FALSE(t.isOpenAdsPaused());
   }
 }
@@ -270,7 +263,7 @@ TEST_F(BannersTest, TheLayoutKeepsItsControlsClearOfWhatIsOnScreen) {
   trovix().DoubleBannerAds = true;
   const engine::ui::Rect top = engine::ui::screenRect(game.object("Canvas/Top"));
   const engine::ui::Rect restart = engine::ui::screenRect(game.object("Canvas/Panel/Restart"));
-  showMenuBanner();
+  showBanner();
   trovix().showBigBanner("Gameplay", AdmobAdPosition::BottomRight, MaxAdViewPosition::BottomRight);
   game.playReal(0.6);
   ASSERT_EQ(shown("Banner").size(), 1u);
