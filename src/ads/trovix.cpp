@@ -260,6 +260,12 @@ void Trovix::initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition b
   maxBannerPosition = bannerPosition;
   admobBannerPosition = AdmobBannerPosition;
   admobBannerSize = AdmobAdSize::Banner();
+  // The managers keep them too: a banner shown again after an app-open ad takes theirs.
+  if (MaxBanners* max = MaxBanners::Instance()) max->CurrentSimpleBannerPosition = bannerPosition;
+  if (AdmobBanners* admob = AdmobBanners::Instance()) {
+    admob->CurrentSimpleBannerPosition = AdmobBannerPosition;
+    admob->CurrentSimpleBannerSize = AdmobAdSize::Banner();
+  }
   if (runOnce) return;
   if (EnableQualityControl) {
     auto& qualityControl = engine().system<platform::QualityControl>();

@@ -204,6 +204,13 @@ TEST_F(BannersTest, MaxRefusesTheLargeBannerBeforeTheLayerOpensAndDefersTheStand
   ASSERT_EQ(shown("Banner").size(), 1u);
   EXPECT_EQ(shown("Banner")[0].view.place, BannerPlace::TopLeft) << "the place initTrovix gave";
   EXPECT_TRUE(shown("MREC").empty());
+  // Each later opening stores its positions again, and shows nothing.
+  AdmobBanners::Instance()->CurrentSimpleBannerSize = AdmobAdSize::MediumRectangle();
+  trovix().initTrovix(AdmobAdPosition::Bottom, MaxBannerPosition::TopRight, false);
+  EXPECT_EQ(MaxBanners::Instance()->CurrentSimpleBannerPosition, MaxBannerPosition::TopRight);
+  EXPECT_EQ(AdmobBanners::Instance()->CurrentSimpleBannerPosition, AdmobAdPosition::Bottom);
+  EXPECT_EQ(AdmobBanners::Instance()->CurrentSimpleBannerSize, AdmobAdSize::Banner());
+  EXPECT_EQ(max.loadCalls(platform::AdFormat::Banner), 1);
 }
 
 // A refresh reports like a first load; a failed one keeps the old ad on screen, and MAX (not
