@@ -9,6 +9,7 @@
 #include "engine/registry/type_builder.h"
 #include "engine/singleton.h"
 #include "engine/ui/rect_transform.h"
+#include "services/attribution.h"
 #include "services/firebase_manager.h"
 
 namespace ads {
@@ -22,11 +23,6 @@ using services::AdStatus;
 services::FirebaseManager& firebase(engine::Engine& engine) {
   return engine.system<services::FirebaseManager>();
 }
-
-// Where the revenue of every banner impression goes beyond analytics: the attribution and
-// revenue forwarders. They are not part of this build yet; this is their one call site.
-void forwardRevenue(Trovix&, const std::string& /*placement*/, const services::MaxAdInfo*,
-                    const services::AdmobAdValue*) {}
 
 // A click opens the advertiser's page: no app-open ad may greet the player on the way back.
 void bannerClicked(Trovix& t) {
@@ -250,10 +246,13 @@ void MaxBanners::revenuePaid(bool big, const std::string& unit, const MaxInfo& i
   const services::MaxAdInfo data = reported(info);
   if (analytics.isFirebaseOkToUse()) {
     analytics.logAdRevenue(data, info.adFormat);
+    if (big)
+      services::Trovix_ByteBrew::trackBannerAd(placement(*t, kind), info.adUnitIdentifier,
+                                               info.networkName);
     analytics.logMaxAdData(AdStatus::AdPaid, kind.format, placement(*t, kind), &data);
   }
   analytics.logFirstSessionImpression(kind.format);
-  forwardRevenue(*t, placement(*t, kind), &data, nullptr);
+  services::forwardMaxRevenue(info);
 }
 
 void MaxBanners::clicked(bool big, const std::string& unit, const MaxInfo& info) {
@@ -419,6 +418,7 @@ void AdmobBanners::bannerLoaded(bool big, std::weak_ptr<View> from) {
   const Kind& kind = kindOf(big);
   const bool current = !from.expired() && from.lock() == viewOf(big);
   if (hiddenAgain(*t, kind, current, [&] { destroy(*t, big); }) || !current) return;
+  services::Trovix_ByteBrew::trackBannerAd(placement(*t, kind), "DefaultAdmobBannerID", "Admob");
   firebase(engine()).logAdmobData(AdStatus::AdImpression, kind.format, placement(*t, kind),
                                   nullptr);
 }
@@ -450,7 +450,7 @@ void AdmobBanners::bannerPaid(bool big, platform::MobileAds::AdValue value) {
   line << (big ? "onBigBannerAdPaid " : "onBannerAdPaid ")
        << static_cast<double>(value.valueMicros) / 1000000.0 << " " << value.currencyCode;
   t->log(line.str());
-  forwardRevenue(*t, where, nullptr, &data);
+  services::forwardAdmobRevenue(value);
   analytics.logFirstSessionImpression(kind.format);
   analytics.logAdmobData(AdStatus::AdPaid, kind.format, where, &data);
 }
