@@ -226,6 +226,7 @@ void MaxBanners::loaded(bool big, const std::string& unit, const MaxInfo& info) 
   if (!ours(unit, big)) return;
   Trovix* t = trovix();
   const Kind& kind = kindOf(big);
+  firebase(engine()).logAdOutcome(services::AdOutcome::AdLoaded, kind.format, false, "");
   hiddenAgain(*t, kind, true, [&] { destroy(*t, big); });
   const services::MaxAdInfo data = reported(info);
   firebase(engine()).logMaxAdData(AdStatus::AdImpression, kind.format, placement(*t, kind), &data);
@@ -235,6 +236,7 @@ void MaxBanners::loadFailed(bool big, const std::string& unit, const MaxError& e
   if (!ours(unit, big)) return;
   Trovix* t = trovix();
   t->log(kindOf(big).failed + error.message);
+  firebase(engine()).logAdOutcome(services::AdOutcome::AdLoadFailed, kindOf(big).format, false, "");
   beingShown(*t, kindOf(big)) = false;
 }
 
@@ -310,7 +312,11 @@ void AdmobBanners::attach(View& view, bool big) {
       if (M* live = self.get()) live->bannerLoaded(big, from);
     });
   };
-  view.loadFailed = onMainLoop(*this, &M::bannerLoadFailed);
+  view.loadFailed = [post, self, big](const platform::MobileAds::AdError& error) {
+    post([self, big, error] {
+      if (M* live = self.get()) live->bannerLoadFailed(big, error);
+    });
+  };
   view.opened = [post, self, big] {
     post([self, big] {
       if (M* live = self.get()) live->bannerOpened(big);
@@ -416,6 +422,7 @@ void AdmobBanners::bannerLoaded(bool big, std::weak_ptr<View> from) {
   Trovix* t = trovix();
   if (!t) return;
   const Kind& kind = kindOf(big);
+  firebase(engine()).logAdOutcome(services::AdOutcome::AdLoaded, kind.format, true, "");
   const bool current = !from.expired() && from.lock() == viewOf(big);
   if (hiddenAgain(*t, kind, current, [&] { destroy(*t, big); }) || !current) return;
   services::Trovix_ByteBrew::trackBannerAd(placement(*t, kind), "DefaultAdmobBannerID", "Admob");
@@ -423,8 +430,11 @@ void AdmobBanners::bannerLoaded(bool big, std::weak_ptr<View> from) {
                                   nullptr);
 }
 
-void AdmobBanners::bannerLoadFailed(platform::MobileAds::AdError error) {
-  if (Trovix* t = trovix()) t->log("BannerHandleAdLoadFailed event received: " + error.message);
+void AdmobBanners::bannerLoadFailed(bool big, platform::MobileAds::AdError error) {
+  Trovix* t = trovix();
+  if (!t) return;
+  t->log(kindOf(big).failed + error.message);
+  firebase(engine()).logAdOutcome(services::AdOutcome::AdLoadFailed, kindOf(big).format, true, "");
 }
 
 void AdmobBanners::bannerOpened(bool big) {

@@ -95,7 +95,7 @@ class AdmobBanners : public engine::Component {
 
   // Each handler is bound to the view it came from: a replaced view's late answer is its own.
   void bannerLoaded(bool big, std::weak_ptr<View> from);
-  void bannerLoadFailed(platform::MobileAds::AdError error);
+  void bannerLoadFailed(bool big, platform::MobileAds::AdError error);
   void bannerOpened(bool big);
   void bannerClosed();
   void bannerPaid(bool big, platform::MobileAds::AdValue value);
