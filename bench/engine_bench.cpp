@@ -192,13 +192,30 @@ void BM_CreateDestroyObjectsWithARoutine(benchmark::State& state) {
   state.counters["per_object"] = perItem(n);
   state.SetLabel("target 50000 <= 50 ms");
 }
-BENCHMARK(BM_CreateDestroyObjectsWithARoutine)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+void createCounts(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 5000, 20000, 50000, 100000}) b->Arg(n);
+}
+BENCHMARK(BM_CreateDestroyObjectsWithARoutine)->Apply(createCounts)->Unit(benchmark::kMillisecond);
+
+// The memory alone: N blocks of what one such object, its component, routine and lists take
+// (about 640 bytes), each written once, then freed. Past the caches' size this grows per object
+// as the engine's does.
+void BM_PlainCreateDestroy(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  struct Block {
+    char bytes[640];
+  };
+  std::vector<std::unique_ptr<Block>> blocks(n);
+  for (auto _ : state) {
+    for (auto& block : blocks) {
+      block = std::make_unique<Block>();
+      benchmark::DoNotOptimize(block->bytes);
+    }
+    for (auto& block : blocks) block.reset();
+  }
+  state.counters["per_object"] = perItem(n);
+}
+BENCHMARK(BM_PlainCreateDestroy)->Apply(createCounts)->Unit(benchmark::kMillisecond);
 
 // Deactivating and reactivating a tenth of N objects every frame.
 void BM_ToggleObjects(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/core/file_names.h"
 #include "engine/core/json_file.h"
@@ -410,15 +409,15 @@ void Engine::flushDestroyed() {
         roots.push_back(object);
       }
     // A child destroyed together with its parent goes with the parent's tree.
-    std::unordered_set<const Transform*> queued;
-    for (GameObject* r : roots) queued.insert(&r->transform());
+    for (GameObject* r : roots) r->flushMark_ = true;
     std::vector<GameObject*> top;
     for (GameObject* r : roots) {
       bool nested = false;
       for (const Transform* p = r->transform().parent(); p && !nested; p = p->parent())
-        nested = queued.count(p) != 0;
+        nested = p->gameObject().flushMark_;
       if (!nested) top.push_back(r);
     }
+    for (GameObject* r : roots) r->flushMark_ = false;
     deleteObjects(top);
   }
 }
@@ -433,11 +432,15 @@ void Engine::takeObjects(SceneBuilder& builder) {
 }
 
 void Engine::adoptRoot(GameObject& root, Scene& scene) {
-  std::vector<GameObject*> tree;
-  collectTree(root, tree);
-  for (GameObject* object : tree) {
-    object->scene_ = &scene;
-    object->live_ = true;
+  root.scene_ = &scene;
+  root.live_ = true;
+  if (!root.transform().children().empty()) {
+    std::vector<GameObject*> tree;
+    collectTree(root, tree);
+    for (GameObject* object : tree) {
+      object->scene_ = &scene;
+      object->live_ = true;
+    }
   }
   if (!root.transform().parent()) scene.addRoot(root);
   worldChanged();

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/object/small_blocks.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 
@@ -18,6 +19,15 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
+
+const TypeInfo* Component::type() const {
+  if (!type_ && !typeSought_) {
+    typeSought_ = true;
+    const Component& self = *this;
+    type_ = Registry::global().find(std::type_index(typeid(self)));
+  }
+  return type_;
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -84,7 +84,7 @@ class Component {
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
   Engine& engine() const { return *engine_; }
-  const TypeInfo* type() const { return type_; }
+  const TypeInfo* type() const;
   const Lifeline& lifeline() const { return life_; }
 
   bool enabled() const { return enabled_; }
@@ -123,7 +123,8 @@ class Component {
   friend class RoutineScheduler;
   GameObject* owner_ = nullptr;
   Engine* engine_ = nullptr;  // the owner's, kept here so that a callback need not reach it
-  const TypeInfo* type_ = nullptr;
+  mutable const TypeInfo* type_ = nullptr;
+  mutable bool typeSought_ = false;
   Lifeline life_;
   uint32_t hookSlot_[kHookCount] = {};  // place in the engine's list of each hook, from 1
   uint32_t indexBucket_ = 0;            // the engine's list of this component's type

@@ -5,9 +5,20 @@
 namespace engine {
 
 void ComponentIndex::add(Component& component) {
-  const std::type_index type = typeid(component);
-  auto [it, made] = listOfType_.try_emplace(type, static_cast<uint32_t>(lists_.size()));
-  const uint32_t id = it->second;
+  // Components come in runs of one type (a scene's, a pool's): the last type's list is kept at
+  // hand, sparing the hash of the type's name.
+  const std::type_info& type = typeid(component);
+  uint32_t id;
+  bool made = false;
+  if (&type == lastType_) {
+    id = lastList_;
+  } else {
+    auto [it, added] = listOfType_.try_emplace(type, static_cast<uint32_t>(lists_.size()));
+    id = it->second;
+    made = added;
+    lastType_ = &type;
+    lastList_ = id;
+  }
   if (made) {
     lists_.emplace_back();
     for (Query& query : queries_) decide(query, id, component);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,8 @@ class ComponentIndex {
   void decide(Query& query, uint32_t list, const Component& sample);
 
   std::unordered_map<std::type_index, uint32_t> listOfType_;
+  const std::type_info* lastType_ = nullptr;
+  uint32_t lastList_ = 0;
   std::vector<List> lists_;
   std::unordered_map<std::type_index, uint32_t> queryOfKey_;
   std::deque<Query> queries_;  // a deque: a query given out stays where it is

@@ -71,7 +71,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const TypeIn
   Component* raw = component.get();
   raw->owner_ = this;
   raw->engine_ = &engine_;
-  raw->type_ = type ? type : Registry::global().find(std::type_index(typeid(*raw)));
+  raw->type_ = type;  // else looked up when first asked for
   raw->hooks_ = hooks;
   components_.push_back(std::move(component));
   engine_.indexComponent(*raw);

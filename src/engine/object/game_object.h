@@ -121,6 +121,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool live_ = false;  // attached to the engine's running world (callbacks flow)
   bool destroyQueued_ = false;
+  bool flushMark_ = false;  // the engine's, while it sorts out a batch of destroyed objects
 };
 
 // Destroys an object and its children at the end of the frame.
