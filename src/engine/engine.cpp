@@ -190,6 +190,10 @@ void Engine::endFrame() {
     for (auto& l : later) pendingLoads_.push_back(std::move(l));
     if (!later.empty()) break;
   }
+  // Holes left by what went this frame are closed once, not as each thing goes: closing them
+  // reads what stays, which a batch of destroys would otherwise read again and again.
+  for (HookList& hookList : hooks_) compactIfSparse(hookList);
+  for (auto& scene : scenes_) scene->compactIfSparse();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endFrame();
   store_->flushIfDue(1.0);
 }
@@ -270,8 +274,7 @@ void Engine::unlist(Component& c, uint8_t hooks) {
     HookList& hookList = hooks_[k];
     hookList.items[c.hookSlot_[k] - 1] = nullptr;
     c.hookSlot_[k] = 0;
-    ++hookList.holes;
-    compactIfSparse(hookList);
+    ++hookList.holes;  // closed after a walk or at the end of the frame
   }
 }
 
@@ -347,17 +350,21 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
   for (Transform* parent : parents) parent->pruneChildren();
   for (GameObject* object : doomed)
     for (auto& c : object->components_) stopRunning(*c);
-  // Out of the engine's list by swapping with its last, then freed in the order collected.
+  // Out of the engine's list, leaving holes closed when they are the greater part; then freed in
+  // the order collected.
   std::vector<std::unique_ptr<GameObject>> freed;
   freed.reserve(doomed.size());
-  for (GameObject* object : doomed) {
-    const size_t slot = object->objectSlot_;
-    freed.push_back(std::move(objects_[slot]));
-    if (slot + 1 != objects_.size()) {
-      objects_[slot] = std::move(objects_.back());
-      objects_[slot]->objectSlot_ = slot;
-    }
-    objects_.pop_back();
+  for (GameObject* object : doomed) freed.push_back(std::move(objects_[object->objectSlot_]));
+  objectHoles_ += doomed.size();
+  if (objectHoles_ > 16 && objectHoles_ * 2 > objects_.size()) {
+    size_t kept = 0;
+    for (auto& object : objects_)
+      if (object) {
+        object->objectSlot_ = kept;
+        objects_[kept++] = std::move(object);
+      }
+    objects_.resize(kept);
+    objectHoles_ = 0;
   }
   worldChanged();
   freed.clear();
@@ -567,7 +574,7 @@ std::vector<Component*> Engine::findMatching(const ComponentIndex::Query& query,
   size_t candidates = 0;
   for (uint32_t id : query.lists) candidates += index_.list(id).size();
   if (candidates == 0) return found;
-  if (candidates > 256 && candidates * 4 > objects_.size()) {
+  if (candidates > 256 && candidates * 4 > objects_.size() - objectHoles_) {
     // Most objects have one: walking the hierarchy in order costs less than sorting them.
     std::vector<const Transform*> stack;
     for (auto& scene : scenes_)

@@ -243,7 +243,8 @@ class Engine {
   AssetCatalog assets_;
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<ObjectPools> pools_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // with holes (null), closed in batches
+  size_t objectHoles_ = 0;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   int nextSceneHandle_ = 1;

@@ -21,8 +21,7 @@ void Scene::removeRoot(GameObject& root) {
   roots_[root.rootSlot_ - 1] = nullptr;
   root.rootScene_ = nullptr;
   root.rootSlot_ = 0;
-  ++holes_;
-  compactIfSparse();
+  ++holes_;  // closed at the end of the frame, or when the roots are asked for
 }
 
 void Scene::compactIfSparse() const {
