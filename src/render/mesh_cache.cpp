@@ -52,6 +52,16 @@ const GpuMesh& MeshCache::get(engine::PrimitiveShape shape, float roundness) {
                         reinterpret_cast<void*>(offsetof(engine::MeshVertex, uv)));
   glBindVertexArray(0);
   mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+  engine::Vec3 low(1e9f), high(-1e9f);
+  for (const engine::MeshVertex& v : data.vertices) {
+    low = glm::min(low, v.position);
+    high = glm::max(high, v.position);
+  }
+  if (!data.vertices.empty()) {
+    mesh.center = (low + high) * 0.5f;
+    for (const engine::MeshVertex& v : data.vertices)
+      mesh.radius = std::max(mesh.radius, glm::length(v.position - mesh.center));
+  }
   return meshes_.emplace(key, mesh).first->second;
 }
 

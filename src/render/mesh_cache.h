@@ -14,6 +14,9 @@ struct GpuMesh {
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
   GLsizei indexCount = 0;
+  // A sphere around every vertex, in the mesh's own space (for culling).
+  engine::Vec3 center{0.0f};
+  float radius = 0;
 };
 
 class MeshCache {

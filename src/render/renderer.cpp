@@ -6,7 +6,9 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -42,9 +44,9 @@ struct DrawItem {
   const GpuMesh* mesh = nullptr;
   Mat4 model{1.0f};
   engine::SurfaceLook look;
-  bool castShadows = true;
-  float depth = 0;  // distance to the camera, for sorting transparent parts
+  float depth = 0;  // distance to the camera: near first for opaque parts, far first otherwise
   bool mirrored = false;
+  int variant = 0;  // the surface program (pattern, unlit) it needs
 };
 
 // Per drawn part, read by the surface and depth shaders as instance attributes.
@@ -56,13 +58,63 @@ struct Instance {
   Vec4 finish;   // smoothness, pattern, unlit
 };
 
-// Consecutive instances drawn with one mesh and one winding.
+// Consecutive instances drawn with one program, one mesh and one winding.
 struct Batch {
   const GpuMesh* mesh;
   bool mirrored;
+  int variant;
   int first;
   int count;
-  int casters;  // the leading instances that cast shadows
+};
+
+// The six planes of a view-projection's clip volume, pointing in; a sphere wholly behind one is
+// out of sight. The same test GL clips by, so what it drops would not have been drawn.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const Vec4 made[6] = {row3 + row0, row3 - row0, row3 + row1,
+                          row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) planes[i] = made[i] / glm::length(Vec3(made[i]));
+  }
+  bool touches(const Vec3& centre, float radius) const {
+    for (const Vec4& plane : planes)
+      if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return false;
+    return true;
+  }
+};
+
+// A program's source with `defines` after its #version line.
+std::string withDefines(const char* source, const std::string& defines) {
+  std::string text = source;
+  text.insert(text.find('\n') + 1, defines);
+  return text;
+}
+
+// Programs built from one source with different constants, made when first asked for.
+struct ProgramVariants {
+  struct Variant {
+    std::unique_ptr<GlProgram> program;  // null when it failed to build
+    int stamp = -1;                      // the pass its per-pass uniforms were set for
+  };
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+  std::map<int, Variant> made;
+  GlProgram* current = nullptr;
+
+  // `defines` names the constants of `key`; false with `error` when the driver refuses it.
+  Variant* get(int key, const std::string& defines, std::string& error) {
+    auto it = made.find(key);
+    if (it == made.end()) {
+      auto program = std::make_unique<GlProgram>();
+      if (!program->build(name, vertex, withDefines(fragment, defines).c_str(), error))
+        program.reset();
+      it = made.emplace(key, Variant{std::move(program)}).first;
+    }
+    return it->second.program ? &it->second : nullptr;
+  }
 };
 
 struct ParticleVertex {
@@ -73,11 +125,44 @@ struct ParticleVertex {
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
+// Surface programs: PATTERN 0..6, UNLIT, SHADOWS.
+constexpr int kPatterns = 7;
+constexpr int kShadowed = 2 * kPatterns;
+int surfaceKey(int pattern, bool unlit, bool shadows) {
+  return pattern + (unlit ? kPatterns : 0) + (shadows ? kShadowed : 0);
+}
+std::string surfaceDefines(int key) {
+  return "#define PATTERN " + std::to_string(key % kPatterns) + "\n#define UNLIT " +
+         std::to_string(key / kPatterns % 2) + "\n#define SHADOWS " +
+         std::to_string(key / (2 * kPatterns)) + "\n";
+}
+// UI programs: 0 box, 1 texture, 2 + n icon n.
+int uiKey(int mode, int icon) { return mode == 2 ? 2 + icon : mode; }
+std::string uiDefines(int mode, int icon) {
+  return "#define uMode " + std::to_string(mode) + "\n#define uIcon " +
+         std::to_string(mode == 2 ? icon : 0) + "\n";
+}
+
+// What every surface program of one camera's pass reads.
+struct SurfacePass {
+  Mat4 viewProjection{1.0f}, lightViewProjection{1.0f};
+  Vec3 lightDirection{0.0f}, lightColor{0.0f}, ambient{0.0f}, cameraPosition{0.0f};
+  Vec3 fogColor{0.0f};
+  Vec2 fogRange{0.0f};
+  float shadowTexel = 0, shadowNormalOffset = 0, shadowDepthTexel = 0;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
   RendererOptions options;
-  GlProgram surface, depth, sky, particles, ui;
+  GlProgram depth, sky, particles;
+  ProgramVariants surfaces{"surface", shaders::surfaceVertex, shaders::surfaceFragment, {}};
+  ProgramVariants uis{"ui", shaders::uiVertex, shaders::uiFragment, {}};
+  SurfacePass pass;
+  int passNumber = 0;
+  Vec2 uiScreen{0.0f}, uiPivot{0.0f};
+  float uiAngle = 0;
   MeshCache meshes;
   TextCache texts;
   bool hasText = false;
@@ -88,10 +173,10 @@ struct Renderer::Impl {
   std::map<std::string, GLuint> sprites;  // by texture file
   std::set<std::string> reported;         // faults logged once
   FrameCounts counts;
-  std::vector<DrawItem> opaque, transparent;
+  std::vector<DrawItem> opaque, transparent, casters;
   std::vector<Instance> instances;
-  std::vector<Batch> batches;
-  size_t firstTransparentBatch = 0;
+  std::vector<Batch> batches;  // opaque, then transparent, then the shadow casters
+  size_t firstTransparentBatch = 0, firstCasterBatch = 0;
   GLuint instanceBuffer = 0;
   std::vector<ParticleVertex> particleVertices;
 
@@ -112,11 +197,13 @@ struct Renderer::Impl {
   }
 
   bool start(std::string& error) {
-    if (!surface.build("surface", shaders::surfaceVertex, shaders::surfaceFragment, error) ||
+    // Every variant shares its source, so one of each shows the source builds.
+    if (!surfaces.get(surfaceKey(0, false, true), surfaceDefines(surfaceKey(0, false, true)),
+                      error) ||
         !depth.build("depth", shaders::depthVertex, shaders::depthFragment, error) ||
         !sky.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
         !particles.build("particles", shaders::particleVertex, shaders::particleFragment, error) ||
-        !ui.build("ui", shaders::uiVertex, shaders::uiFragment, error))
+        !uis.get(uiKey(2, 0), uiDefines(2, 0), error))
       return false;
     std::string fontError;
     hasText = texts.start(options.fontFolder, fontError);
@@ -177,9 +264,16 @@ struct Renderer::Impl {
 
   // ---- World ----
 
-  void gather(engine::Engine& engine, const CameraView& camera) {
+  // The parts the camera sees and, with `light`, those that cast into the shadow map. Opaque
+  // ones go in runs of one program, mesh and winding, each run one instanced draw, near ones
+  // first so hidden pixels are not shaded; transparent ones back to front, one by one.
+  void gather(engine::Engine& engine, const CameraView& camera, const Mat4& viewProjection,
+              const Mat4* light) {
     opaque.clear();
     transparent.clear();
+    casters.clear();
+    const Frustum seen(viewProjection);
+    const Frustum lit(light ? *light : Mat4(1.0f));
     for (engine::MeshRenderer* renderer : engine.findAll<engine::MeshRenderer>()) {
       if (!renderer->enabled()) continue;
       const int layer = renderer->gameObject().layer;
@@ -191,41 +285,56 @@ struct Renderer::Impl {
         item.model = world * part.localMatrix();
         item.look = renderer->surfaceOf(part);
         if (item.look.color.a <= 0.001f) continue;
-        item.castShadows = renderer->castShadows && !item.look.transparent;
+        const glm::mat3 linear(item.model);
+        const float stretch =
+            std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+        const Vec3 centre = Vec3(item.model * Vec4(item.mesh->center, 1.0f));
+        const float radius = item.mesh->radius * stretch;
+        const bool inView = seen.touches(centre, radius);
+        const bool casts =
+            light && renderer->castShadows && !item.look.transparent && lit.touches(centre, radius);
+        if (!inView && !casts) continue;
         item.depth = glm::length(Vec3(item.model[3]) - camera.position);
         // The view mirrors depth (the engine's +Z forward is GL's -Z), so which winding faces
         // the eye depends on both matrices.
-        item.mirrored = glm::determinant(glm::mat3(camera.view) * glm::mat3(item.model)) < 0;
-        (item.look.transparent ? transparent : opaque).push_back(item);
+        item.mirrored = glm::determinant(glm::mat3(camera.view) * linear) < 0;
+        const int kind = static_cast<int>(item.look.pattern);
+        const int pattern = kind >= 0 && kind < kPatterns ? kind : 0;
+        item.variant = surfaceKey(pattern, item.look.unlit, false);
+        if (casts) casters.push_back(item);
+        if (inView) (item.look.transparent ? transparent : opaque).push_back(item);
       }
     }
-    // Opaque parts in runs of one mesh and winding, each run one instanced draw (casters
-    // first, so the shadow pass draws a run's leading part); transparent ones back to front.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& x, const DrawItem& y) {
-      return std::tie(x.mesh, x.mirrored, y.castShadows) <
-             std::tie(y.mesh, y.mirrored, x.castShadows);
+      return std::tie(x.variant, x.mesh, x.mirrored, x.depth) <
+             std::tie(y.variant, y.mesh, y.mirrored, y.depth);
     });
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& x, const DrawItem& y) { return x.depth > y.depth; });
+    // The depth pass has no program variants and draws both windings.
+    std::sort(casters.begin(), casters.end(),
+              [](const DrawItem& x, const DrawItem& y) { return x.mesh < y.mesh; });
     counts.meshParts += static_cast<int>(opaque.size() + transparent.size());
 
     instances.clear();
     batches.clear();
-    auto add = [&](const std::vector<DrawItem>& items, bool single) {
-      for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (single || batches.empty() || batches.back().mesh != item.mesh ||
-            batches.back().mirrored != item.mirrored)
-          batches.push_back({item.mesh, item.mirrored, static_cast<int>(instances.size()), 0, 0});
-        Batch& batch = batches.back();
-        ++batch.count;
-        if (item.castShadows) ++batch.casters;
+    auto add = [&](const std::vector<DrawItem>& items, bool single, bool byMeshOnly) {
+      for (const DrawItem& item : items) {
+        const bool joins = !single && !batches.empty() && batches.back().mesh == item.mesh &&
+                           (byMeshOnly || (batches.back().mirrored == item.mirrored &&
+                                           batches.back().variant == item.variant));
+        if (!joins)
+          batches.push_back(
+              {item.mesh, item.mirrored, item.variant, static_cast<int>(instances.size()), 0});
+        ++batches.back().count;
         instances.push_back(instanceOf(item));
       }
     };
-    add(opaque, false);
+    add(opaque, false, false);
     firstTransparentBatch = batches.size();
-    add(transparent, true);
+    add(transparent, true, false);
+    firstCasterBatch = batches.size();
+    add(casters, false, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
@@ -333,8 +442,42 @@ struct Renderer::Impl {
     return fit;
   }
 
+  // Makes the surface program of `key` current, with this pass's uniforms; false when it does
+  // not build (its parts are left out, and that is logged once).
+  bool useSurface(int key) {
+    std::string error;
+    ProgramVariants::Variant* variant = surfaces.get(key, surfaceDefines(key), error);
+    if (!variant) {
+      reportOnce(error);
+      return false;
+    }
+    GlProgram& program = *variant->program;
+    if (surfaces.current != &program) {
+      program.use();
+      surfaces.current = &program;
+    }
+    if (variant->stamp == passNumber) return true;
+    variant->stamp = passNumber;
+    program.set("uViewProjection", pass.viewProjection);
+    program.set("uLightViewProjection", pass.lightViewProjection);
+    program.set("uLightDirection", pass.lightDirection);
+    program.set("uLightColor", pass.lightColor);
+    program.set("uAmbientSky", pass.ambient);
+    program.set("uAmbientGround", pass.ambient * Vec3(0.75f, 0.7f, 0.65f));
+    program.set("uCameraPosition", pass.cameraPosition);
+    program.set("uShadowTexel", pass.shadowTexel);
+    // Receivers look up the map a texel and a half off their surface along its normal, with a
+    // depth bias of a texel that grows with the slope to the light: no self-shadow stripes, and
+    // shadows still start at the feet.
+    program.set("uShadowNormalOffset", pass.shadowNormalOffset);
+    program.set("uShadowDepthTexel", pass.shadowDepthTexel);
+    program.set("uFogColor", pass.fogColor);
+    program.set("uFogRange", pass.fogRange);
+    program.set("uShadowMap", 0);
+    return true;
+  }
+
   void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size, bool first) {
-    gather(engine, camera);
     const engine::Light* light = engine.findFirst<engine::Light>();
     engine::Light fallback;
     Vec3 direction = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
@@ -346,6 +489,7 @@ struct Renderer::Impl {
     const LightFit fit = lightFit(camera, direction);
     const Mat4& lightViewProjection = fit.viewProjection;
     const Mat4 viewProjection = camera.projection * camera.view;
+    gather(engine, camera, viewProjection, shadows ? &lightViewProjection : nullptr);
 
     if (shadows) {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
@@ -357,7 +501,8 @@ struct Renderer::Impl {
       glPolygonOffset(1.1f, 2.0f);
       depth.use();
       depth.set("uLightViewProjection", lightViewProjection);
-      for (size_t i = 0; i < firstTransparentBatch; ++i) drawBatch(batches[i], batches[i].casters);
+      for (size_t i = firstCasterBatch; i < batches.size(); ++i)
+        drawBatch(batches[i], batches[i].count);
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, size.width, size.height);
@@ -379,35 +524,31 @@ struct Renderer::Impl {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
-    surface.use();
-    surface.set("uViewProjection", viewProjection);
-    surface.set("uLightViewProjection", lightViewProjection);
-    surface.set("uLightDirection", direction);
-    surface.set("uLightColor", rgb(light->color) * light->intensity);
-    const Vec3 ambient = rgb(light->ambientColor) * light->ambientIntensity;
-    surface.set("uAmbientSky", ambient);
-    surface.set("uAmbientGround", ambient * Vec3(0.75f, 0.7f, 0.65f));
-    surface.set("uCameraPosition", camera.position);
-    surface.set("uShadows", shadows ? 1 : 0);
-    surface.set("uShadowTexel", 1.0f / static_cast<float>(options.shadowMapSize));
-    // Receivers look up the map a texel and a half off their surface along its normal, with a
-    // depth bias of a texel that grows with the slope to the light: no self-shadow stripes, and
-    // shadows still start at the feet.
-    surface.set("uShadowNormalOffset", fit.texelWorld * 1.5f);
-    surface.set("uShadowDepthTexel", fit.texelWorld / fit.depthRange);
-    surface.set("uFogColor", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
-    surface.set("uFogRange", Vec2(camera.farClip * 0.35f, camera.farClip));
-    surface.set("uShadowMap", 0);
+    ++passNumber;
+    surfaces.current = nullptr;
+    pass.viewProjection = viewProjection;
+    pass.lightViewProjection = lightViewProjection;
+    pass.lightDirection = direction;
+    pass.lightColor = rgb(light->color) * light->intensity;
+    pass.ambient = rgb(light->ambientColor) * light->ambientIntensity;
+    pass.cameraPosition = camera.position;
+    pass.shadowTexel = 1.0f / static_cast<float>(options.shadowMapSize);
+    pass.shadowNormalOffset = fit.texelWorld * 1.5f;
+    pass.shadowDepthTexel = fit.texelWorld / fit.depthRange;
+    pass.fogColor = glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f);
+    pass.fogRange = Vec2(camera.farClip * 0.35f, camera.farClip);
+    const int shadowKey = shadows ? kShadowed : 0;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (size_t i = 0; i < firstTransparentBatch; ++i) drawBatch(batches[i], batches[i].count);
+    for (size_t i = 0; i < firstTransparentBatch; ++i)
+      if (useSurface(batches[i].variant + shadowKey)) drawBatch(batches[i], batches[i].count);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = firstTransparentBatch; i < batches.size(); ++i)
-      drawBatch(batches[i], batches[i].count);
+    for (size_t i = firstTransparentBatch; i < firstCasterBatch; ++i)
+      if (useSurface(batches[i].variant + shadowKey)) drawBatch(batches[i], batches[i].count);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     drawParticles(engine, camera, viewProjection);
@@ -486,11 +627,24 @@ struct Renderer::Impl {
 
   void uiQuad(const engine::ui::Rect& rect, const Color& color, int mode, float radius, int icon,
               float fill, const Vec4& uvRect = Vec4(0, 0, 1, 1), float shadow = 0) {
+    std::string error;
+    ProgramVariants::Variant* variant = uis.get(uiKey(mode, icon), uiDefines(mode, icon), error);
+    if (!variant) {
+      reportOnce(error);
+      return;
+    }
+    GlProgram& ui = *variant->program;
+    if (uis.current != &ui) {
+      ui.use();
+      uis.current = &ui;
+      ui.set("uScreen", uiScreen);
+      ui.set("uTexture", 0);
+    }
+    ui.set("uAngle", uiAngle);
+    ui.set("uPivot", uiPivot);
     ui.set("uRect", Vec4(rect.x, rect.y, rect.w, rect.h));
     ui.set("uColor", color);
-    ui.set("uMode", mode);
     ui.set("uRadius", radius);
-    ui.set("uIcon", icon);
     ui.set("uFill", fill);
     ui.set("uUvRect", uvRect);
     ui.set("uShadow", shadow);
@@ -557,8 +711,8 @@ struct Renderer::Impl {
     Vec2 pivot = rect.center();
     if (auto* box = graphic.gameObject().getComponent<engine::ui::RectTransform>())
       pivot = Vec2(rect.x + box->pivot.x * rect.w, rect.y + (1.0f - box->pivot.y) * rect.h);
-    ui.set("uAngle", std::abs(degrees) < 0.01f ? 0.0f : glm::radians(degrees));
-    ui.set("uPivot", pivot);
+    uiAngle = std::abs(degrees) < 0.01f ? 0.0f : glm::radians(degrees);
+    uiPivot = pivot;
   }
 
   void drawUi(engine::Engine& engine, PixelSize size) {
@@ -566,9 +720,8 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui.use();
-    ui.set("uScreen", Vec2(static_cast<float>(size.width), static_cast<float>(size.height)));
-    ui.set("uTexture", 0);
+    uis.current = nullptr;
+    uiScreen = Vec2(static_cast<float>(size.width), static_cast<float>(size.height));
     glBindVertexArray(uiArray);
     int drawn = 0;
     for (engine::ui::Canvas* canvas : engine::ui::canvasesInDrawOrder(engine)) {

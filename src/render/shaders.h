@@ -4,7 +4,9 @@
 namespace render::shaders {
 
 // Lit surfaces: base colour with a procedural pattern, added albedo, grey-out, a wrapped
-// diffuse light, soft shadows from the shadow map, a highlight, a rim and distance haze.
+// diffuse light, soft shadows from the shadow map, a highlight, a rim and distance haze. The
+// fragment program is built per pattern, unlit or lit, and with or without shadows (PATTERN,
+// UNLIT, SHADOWS defined before the source), so no pixel pays for the branches it does not take.
 inline constexpr const char* surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -65,7 +67,6 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowTexel;
 uniform float uShadowDepthTexel;  // depth units of one texel's world size
 uniform vec3 uFogColor;
@@ -97,7 +98,7 @@ float patternAmount(vec2 uv, int pattern) {
   return 0.0;
 }
 float shadowAt(vec3 n, vec3 toLight) {
-  if (uShadows == 0) return 1.0;
+  if (SHADOWS == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float facing = clamp(dot(n, toLight), 0.05, 1.0);
@@ -110,13 +111,13 @@ float shadowAt(vec3 n, vec3 toLight) {
   return sum / 9.0;
 }
 void main() {
-  int pattern = int(vFinish.y + 0.5);
+  int pattern = PATTERN;
   float amount = pattern == 0 ? 0.0 : patternAmount(vUv, pattern) * (1.0 - vSurface.z);
   vec3 base = mix(vColor.rgb, vPatternColor.rgb, amount);
   base = min(base + vAlbedo.rgb, vec3(1.0));
   float gray = dot(base, vec3(0.299, 0.587, 0.114));
   base = mix(base, vec3(gray), vSurface.w);
-  if (vFinish.z > 0.5) {
+  if (UNLIT == 1) {
     fragColor = vec4(base + vEmission.rgb, vColor.a);
     return;
   }
@@ -199,7 +200,9 @@ void main() {
 )";
 
 // UI: one quad per graphic in screen pixels. Modes: 0 rounded box, 1 texture (text, sprites),
-// 2 icon shape. Shapes are signed distances so edges stay smooth at any size.
+// 2 icon shape. Shapes are signed distances so edges stay smooth at any size. The mode and the
+// icon are constants of each program (uMode, uIcon defined before the source): a software
+// driver runs every branch of a shader for every pixel, so each program keeps only its own.
 inline constexpr const char* uiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
@@ -225,9 +228,7 @@ in vec2 vUv;
 out vec4 fragColor;
 uniform vec4 uRect;
 uniform vec4 uColor;
-uniform int uMode;
 uniform float uRadius;
-uniform int uIcon;
 uniform float uFill;
 uniform sampler2D uTexture;
 uniform float uShadow;
