@@ -104,10 +104,20 @@ float shadowAt(vec3 n, vec3 toLight) {
   float facing = clamp(dot(n, toLight), 0.05, 1.0);
   float slope = min(sqrt(1.0 - facing * facing) / facing, 4.0);
   float bias = uShadowDepthTexel * (0.5 + slope);
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+  // Nine bilinear compares a texel apart weigh the 4x4 texels under them by (1-f, 1, 1, f)
+  // along each axis; two bilinear taps per axis, placed and weighed to match, give the same sum
+  // from four lookups.
+  vec2 texel = p.xy / uShadowTexel - 0.5;
+  vec2 corner = floor(texel);
+  vec2 f = texel - corner;
+  vec2 weightLow = 2.0 - f, weightHigh = 1.0 + f;
+  vec2 low = (corner - 0.5 + 1.0 / weightLow) * uShadowTexel;
+  vec2 high = (corner + 1.5 + f / weightHigh) * uShadowTexel;
+  float depth = p.z - bias;
+  float sum = weightLow.x * weightLow.y * texture(uShadowMap, vec3(low.x, low.y, depth)) +
+              weightHigh.x * weightLow.y * texture(uShadowMap, vec3(high.x, low.y, depth)) +
+              weightLow.x * weightHigh.y * texture(uShadowMap, vec3(low.x, high.y, depth)) +
+              weightHigh.x * weightHigh.y * texture(uShadowMap, vec3(high.x, high.y, depth));
   return sum / 9.0;
 }
 void main() {
