@@ -1,9 +1,13 @@
 // Physics step cost: a board of sliding, bumping boxes, and ray casts over it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "engine/core/clock.h"
 #include "engine/engine.h"
+#include "engine/object/component.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -11,10 +15,19 @@ namespace {
 
 using namespace engine::physics;
 
+// Counts what it is told, as a game's handler would look at it.
+class ContactCounter : public engine::Component, public ContactHandler {
+ public:
+  void onContactEnter(const Contact& contact) override { points += contact.points.size(); }
+  void onContactStay(const Contact& contact) override { points += contact.points.size(); }
+  void onContactExit(const Contact&) override { ++exits; }
+  size_t points = 0, exits = 0;
+};
+
 struct Board {
   engine::VirtualClock clock;
   std::unique_ptr<engine::Engine> engine;
-  explicit Board(int boxes) {
+  explicit Board(int boxes, bool handlers = false) {
     engine::EngineOptions options;
     options.clock = &clock;
     options.scenesFolder = "";
@@ -29,6 +42,7 @@ struct Board {
       box->addComponent<BoxCollider>();
       auto* body = box->addComponent<Rigidbody>();
       body->constraints = RigidbodyConstraints::FreezeRotation;
+      if (handlers) box->addComponent<ContactCounter>();
       // Neighbours slide toward each other and bump.
       body->setVelocity(engine::Vec3(i % 2 ? 2.0f : -2.0f, 0, (i / 20) % 2 ? 1.0f : -1.0f));
     }
@@ -54,6 +68,26 @@ void BM_Step200SlidingBoxes(benchmark::State& state) {
   state.SetLabel("one fixed step per frame; target <= 2 ms");
 }
 BENCHMARK(BM_Step200SlidingBoxes)->Unit(benchmark::kMillisecond);
+
+// The same board with a handler on every box: each step's touching pairs (every box on the
+// floor, neighbours bumping) are found, compared with the last step's and told to both sides.
+void BM_Step200BoxesWithContactHandlers(benchmark::State& state) {
+  Board board(200, true);
+  auto bodies = board.engine->findAll<Rigidbody>();
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % 25 == 0)
+      for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->setVelocity(engine::Vec3(frame % 50 ? 2.0f : -2.0f, 0, i % 2 ? 1.0f : -1.0f));
+    board.frame();
+  }
+  size_t points = 0;
+  for (auto* counter : board.engine->findAll<ContactCounter>()) points += counter->points;
+  state.counters["points_per_step"] =
+      static_cast<double>(points) / static_cast<double>(std::max<int>(frame, 1));
+  state.SetLabel("beside BM_Step200SlidingBoxes, which has no handlers");
+}
+BENCHMARK(BM_Step200BoxesWithContactHandlers)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast200Boxes(benchmark::State& state) {
   Board board(200);
