@@ -96,6 +96,37 @@ TEST(PhysicsTrigger, DestroyedVisitorGetsTheZoneAnExit) {
   EXPECT_EQ(road.zoneLog->calls, (std::vector<std::string>{"enter Sheep", "exit Sheep"}));
 }
 
+// Two zones on one spot; the first to hear the visitor switches it off. The first hears it
+// leave; the second, not yet told it came, hears nothing, in that step or later.
+TEST(PhysicsTrigger, VisitorSwitchedOffOnEnteringEndsEveryPairOnce) {
+  struct Gate : TriggerLog {
+    void onTriggerEnter(Collider& other) override {
+      TriggerLog::onTriggerEnter(other);
+      other.gameObject().setActive(false);
+    }
+  };
+  TestEngine t;
+  GameObject* first = t->createObject("First");
+  first->addComponent<BoxCollider>()->isTrigger = true;
+  auto* gate = first->addComponent<Gate>();
+  GameObject* second = t->createObject("Second");
+  second->addComponent<BoxCollider>()->isTrigger = true;
+  auto* secondLog = second->addComponent<TriggerLog>();
+  GameObject* animal = t->createObject("Sheep");
+  animal->transform().localPosition = Vec3(-3, 0, 0);
+  animal->addComponent<BoxCollider>()->size = Vec3(0.8f);
+  animal->addComponent<Rigidbody>()->isKinematic = true;
+  auto* animalLog = animal->addComponent<TriggerLog>();
+  for (int i = 0; i < 40; ++i) {
+    if (animal->activeSelf()) animal->transform().localPosition.x += 0.1f;
+    t.frame(kStep);
+  }
+  EXPECT_EQ(gate->calls, (std::vector<std::string>{"enter Sheep", "exit Sheep"}));
+  EXPECT_TRUE(secondLog->calls.empty());
+  EXPECT_EQ(secondLog->stays, 0);
+  EXPECT_TRUE(animalLog->calls.empty()) << "its own handler was to be told after the gate's";
+}
+
 TEST(PhysicsTrigger, StaticCollidersDoNotTriggerEachOther) {
   Road road;
   road.animal->getComponent<Rigidbody>()->setEnabled(false);

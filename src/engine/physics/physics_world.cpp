@@ -274,14 +274,16 @@ void WorldState::removeCollider(Collider& collider, bool sendExits) {
   if (!entry) return;
   const uint64_t id = entry->id;
   std::vector<std::pair<PairState, bool>> exits;  // the pair and whether the survivor is side a
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first.a == id || it->first.b == id) {
-      exits.emplace_back(std::move(it->second), it->first.b == id);
-      it = pairs.erase(it);
-    } else {
-      ++it;
-    }
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    auto& [key, pair] = pairs[i];
+    if (pair.removed || (key.a != id && key.b != id)) continue;
+    pair.removed = true;
+    // A pair that began this step and has not been told yet ends untold.
+    if (telling && !pair.stayed && i > tellingAt) continue;
+    // While a step tells its events the pair stays in place (they are read from there).
+    exits.emplace_back(telling ? pair : std::move(pair), key.b == id);
   }
+  if (!telling) std::erase_if(pairs, [](const auto& item) { return item.second.removed; });
   dropColliderObject(*entry);
   if (BodyEntry* body = entry->body) {
     std::erase(body->children, entry);
@@ -744,23 +746,38 @@ void WorldState::step(float seconds) {
   aabbsStale = true;
   writeBack();
 
-  std::map<PairKey, PairState> now = collectPairs();
-  std::vector<std::pair<PairState, int>> events;
-  for (auto& [key, pair] : pairs)
-    if (!now.count(key)) events.emplace_back(pair, 2);
-  for (auto& [key, pair] : now) events.emplace_back(pair, pairs.count(key) ? 1 : 0);
-  pairs = std::move(now);
-  for (auto& [pair, phase] : events) deliver(pair, phase);
+  // Both lists are in key order: one walk tells which pairs began, stayed and ended.
+  collectPairs();
+  exiting.clear();
+  size_t old = 0;
+  for (auto& [key, pair] : foundPairs) {
+    for (; old < pairs.size() && pairs[old].first < key; ++old)
+      exiting.push_back(std::move(pairs[old].second));
+    pair.stayed = old < pairs.size() && pairs[old].first == key;
+    if (pair.stayed) ++old;
+  }
+  for (; old < pairs.size(); ++old) exiting.push_back(std::move(pairs[old].second));
+  std::swap(pairs, foundPairs);
+  // Ended pairs first, then the touching ones; a handler that switches a collider off meanwhile
+  // ends its pairs at once, and they are told nothing more.
+  telling = true;
+  for (const PairState& pair : exiting) deliver(pair, 2);
+  for (tellingAt = 0; tellingAt < pairs.size(); ++tellingAt) {
+    const PairState& pair = pairs[tellingAt].second;
+    if (!pair.removed) deliver(pair, pair.stayed ? 1 : 0);
+  }
+  telling = false;
+  std::erase_if(pairs, [](const auto& item) { return item.second.removed; });
 }
 
-std::map<PairKey, PairState> WorldState::collectPairs() {
+void WorldState::collectPairs() {
   auto velocityAt = [](const ColliderEntry& entry, const btVector3& point) {
     if (entry.controller) return toBt(entry.controller->velocity());
     if (!entry.body) return btVector3(0, 0, 0);
     const BodyEntry& body = *entry.body;
     return body.stepVelocity + body.stepAngularVelocity.cross(point - body.stepCenter);
   };
-  std::map<PairKey, PairState> found;
+  touching.clear();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
@@ -777,28 +794,48 @@ std::map<PairKey, PairState> WorldState::collectPairs() {
         std::swap(first, second);
         normal = -normal;
       }
-      const PairKey key{first->id, second->id};
-      auto [it, added] = found.try_emplace(key);
-      PairState& pair = it->second;
       const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-      if (added) {
-        pair.a = first->collider;
-        pair.b = second->collider;
-        pair.trigger = trigger;
-        pair.relativeVelocity = fromBt(velocityAt(*second, at) - velocityAt(*first, at));
-      }
-      if (!trigger) pair.points.push_back({fromBt(at), fromBt(normal), point.getDistance()});
+      touching.push_back(
+          {{first->id, second->id}, first, second, trigger, at, normal, point.getDistance()});
     }
   }
-  return found;
+  // Points of one pair together, each pair's in the order Bullet gave them.
+  std::stable_sort(touching.begin(), touching.end(),
+                   [](const TouchPoint& x, const TouchPoint& y) { return x.key < y.key; });
+  size_t count = 0;
+  for (size_t i = 0; i < touching.size();) {
+    const TouchPoint& lead = touching[i];
+    if (count == foundPairs.size()) foundPairs.emplace_back();
+    auto& [key, pair] = foundPairs[count++];
+    key = lead.key;
+    pair.a = lead.first->collider;
+    pair.b = lead.second->collider;
+    pair.trigger = lead.trigger;
+    pair.relativeVelocity =
+        fromBt(velocityAt(*lead.second, lead.at) - velocityAt(*lead.first, lead.at));
+    pair.stayed = pair.removed = false;
+    pair.points.clear();
+    for (; i < touching.size() && touching[i].key == lead.key; ++i)
+      if (!lead.trigger)
+        pair.points.push_back(
+            {fromBt(touching[i].at), fromBt(touching[i].normal), touching[i].separation});
+  }
+  foundPairs.resize(count);
 }
 
-bool WorldState::handles(const Component& component) {
-  const std::type_info* type = &typeid(component);
-  auto it = handlerTypes.find(type);
-  if (it == handlerTypes.end())
-    it = handlerTypes.emplace(type, dynamic_cast<const ContactHandler*>(&component) != nullptr)
-             .first;
+const std::vector<std::pair<Component*, ContactHandler*>>& WorldState::handlersOn(
+    const GameObject& object) {
+  // Components come and go only with a new version of the world; the cast is made once per
+  // object and version rather than once per contact.
+  if (handlersVersion != engine.worldVersion()) {
+    handlersVersion = engine.worldVersion();
+    handlersByObject.clear();
+  }
+  auto [it, added] = handlersByObject.try_emplace(&object);
+  if (added)
+    for (auto& component : object.components())
+      if (auto* handler = dynamic_cast<ContactHandler*>(component.get()))
+        it->second.emplace_back(component.get(), handler);
   return it->second;
 }
 
@@ -813,12 +850,11 @@ void WorldState::deliverSide(const PairState& pair, bool sideA, int phase) {
   if (!self || !other || !self->entry_) return;
   // Every running handler on the collider's object and on its body's object.
   // Local: a handler may switch a collider off, which delivers its exits at once, in here.
-  std::vector<Ref<Component>> handlers;
+  std::vector<std::pair<Ref<Component>, ContactHandler*>> handlers;
   auto gather = [&](GameObject& object) {
     if (object.isDestroyQueued()) return;
-    for (auto& component : object.components())
-      if (component->isActiveAndEnabled() && handles(*component))
-        handlers.emplace_back(component.get());
+    for (const auto& [component, handler] : handlersOn(object))
+      if (component->isActiveAndEnabled()) handlers.emplace_back(component, handler);
   };
   gather(self->gameObject());
   if (Rigidbody* rigidbody = self->attachedRigidbody();
@@ -841,11 +877,10 @@ void WorldState::deliverSide(const PairState& pair, bool sideA, int phase) {
       contact.normal = contact.points.front().normal;
     }
   }
-  for (auto& ref : handlers) {
+  for (auto& [ref, handler] : handlers) {
     Component* component = ref.get();
     if (!component || !component->isActiveAndEnabled()) continue;
     if (!pair.a || !pair.b) return;  // a handler destroyed one of the two at once
-    auto* handler = dynamic_cast<ContactHandler*>(component);
     if (pair.trigger) {
       if (phase == 0)
         handler->onTriggerEnter(*other);

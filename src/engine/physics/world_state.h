@@ -9,7 +9,6 @@
 #include <array>
 #include <compare>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <typeinfo>
@@ -126,6 +125,18 @@ struct PairState {
   bool trigger = false;
   std::vector<ContactPoint> points;  // normals toward a
   Vec3 relativeVelocity{0.0f};       // b's minus a's
+  bool stayed = false;               // touched in the step before too
+  bool removed = false;              // a side left while the step's events were being told
+};
+
+// One touching point of a step, before the points are gathered per pair.
+struct TouchPoint {
+  PairKey key;
+  ColliderEntry* first;
+  ColliderEntry* second;
+  bool trigger;
+  btVector3 at, normal;  // normal toward first
+  float separation;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -180,11 +191,20 @@ struct WorldState {
   std::vector<std::pair<uint64_t, std::unique_ptr<BodyEntry>>> bodies;
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;  // the first body on each
   bool aabbsStale = false;  // bodies moved in a step since their boxes were last refreshed
-  std::map<PairKey, PairState> pairs;
+  // The pairs touching after the last step, by key. Kept with the step's scratch lists between
+  // steps, so a step reuses their room.
+  std::vector<std::pair<PairKey, PairState>> pairs;
+  std::vector<std::pair<PairKey, PairState>> foundPairs;
+  std::vector<TouchPoint> touching;
+  std::vector<PairState> exiting;
+  bool telling = false;  // a step's events are being told: pairs are marked, not erased
+  size_t tellingAt = 0;  // the pair being told
   std::vector<std::unique_ptr<JointEntry>> joints;  // in the order they were added
   float lastStep = 1.0f / 50.0f;
-  // Which component types answer contacts, learnt once per type rather than cast per contact.
-  std::unordered_map<const std::type_info*, bool> handlerTypes;
+  // The contact handlers on each object that met something, found once per version of the world.
+  std::unordered_map<const GameObject*, std::vector<std::pair<Component*, ContactHandler*>>>
+      handlersByObject;
+  uint64_t handlersVersion = ~uint64_t{0};
 
  private:
   void syncCollider(ColliderEntry& entry);
@@ -207,10 +227,10 @@ struct WorldState {
   void wakeAround(const btVector3& min, const btVector3& max);
   void applyForces();
   void writeBack();
-  std::map<PairKey, PairState> collectPairs();
+  void collectPairs();                             // into foundPairs, by key
   void deliver(const PairState& pair, int phase);  // 0 enter, 1 stay, 2 exit
   void deliverSide(const PairState& pair, bool sideA, int phase);
-  bool handles(const Component& component);
+  const std::vector<std::pair<Component*, ContactHandler*>>& handlersOn(const GameObject& object);
   int layerOf(ColliderEntry& entry);
   const Entry* groupFor(ColliderEntry& entry);
 };
