@@ -318,11 +318,14 @@ struct Renderer::Impl {
 
     instances.clear();
     batches.clear();
+    // A run never reaches back into the list before: each list is drawn in a pass of its own.
     auto add = [&](const std::vector<DrawItem>& items, bool single, bool byMeshOnly) {
+      const size_t firstOfList = batches.size();
       for (const DrawItem& item : items) {
-        const bool joins = !single && !batches.empty() && batches.back().mesh == item.mesh &&
-                           (byMeshOnly || (batches.back().mirrored == item.mirrored &&
-                                           batches.back().variant == item.variant));
+        const bool joins =
+            !single && batches.size() > firstOfList && batches.back().mesh == item.mesh &&
+            (byMeshOnly ||
+             (batches.back().mirrored == item.mirrored && batches.back().variant == item.variant));
         if (!joins)
           batches.push_back(
               {item.mesh, item.mirrored, item.variant, static_cast<int>(instances.size()), 0});
