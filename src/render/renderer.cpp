@@ -179,6 +179,12 @@ struct Renderer::Impl {
   size_t firstTransparentBatch = 0, firstCasterBatch = 0;
   GLuint instanceBuffer = 0;
   std::vector<ParticleVertex> particleVertices;
+  struct UiItem {
+    engine::ui::Graphic* graphic;
+    engine::ui::Rect rect;
+    Color color;
+  };
+  std::vector<UiItem> uiItems;
 
   ~Impl() {
     glDeleteFramebuffers(1, &shadowFramebuffer);
@@ -718,15 +724,12 @@ struct Renderer::Impl {
     uiPivot = pivot;
   }
 
-  void drawUi(engine::Engine& engine, PixelSize size) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    uis.current = nullptr;
-    uiScreen = Vec2(static_cast<float>(size.width), static_cast<float>(size.height));
-    glBindVertexArray(uiArray);
-    int drawn = 0;
+  // What the UI draws this frame, in order, from the last graphic that hides the whole screen
+  // on (nothing before it would show). True when there is one: the world is not drawn either.
+  bool gatherUi(engine::Engine& engine, PixelSize size) {
+    uiItems.clear();
+    bool covered = false;
+    const float width = static_cast<float>(size.width), height = static_cast<float>(size.height);
     for (engine::ui::Canvas* canvas : engine::ui::canvasesInDrawOrder(engine)) {
       for (engine::ui::Graphic* graphic : engine::ui::graphicsInDrawOrder(*canvas)) {
         if (!graphic->isActiveAndEnabled()) continue;
@@ -734,18 +737,47 @@ struct Renderer::Impl {
         if (color.a <= 0.002f) continue;
         const engine::ui::Rect rect = engine::ui::screenRect(graphic->gameObject());
         if (rect.w <= 0 || rect.h <= 0) continue;
-        if (rect.x > static_cast<float>(size.width) || rect.y > static_cast<float>(size.height) ||
-            rect.x + rect.w < 0 || rect.y + rect.h < 0)
+        if (rect.x > width || rect.y > height || rect.x + rect.w < 0 || rect.y + rect.h < 0)
           continue;
-        setRotation(*graphic, rect);
-        if (auto* image = dynamic_cast<const engine::ui::Image*>(graphic))
-          drawImage(*image, rect, color);
-        else if (auto* label = dynamic_cast<const engine::ui::Text*>(graphic))
-          drawText(*label, rect, color);
-        ++drawn;
+        if (hidesScreen(*graphic, rect, color, size)) {
+          uiItems.clear();
+          covered = true;
+        }
+        uiItems.push_back({graphic, rect, color});
       }
     }
-    counts.uiGraphics = drawn;
+    return covered;
+  }
+
+  // A plain square box in a solid colour over every pixel, not turned: drawn, it leaves nothing
+  // of what was there before.
+  static bool hidesScreen(const engine::ui::Graphic& graphic, const engine::ui::Rect& rect,
+                          const Color& color, PixelSize size) {
+    const auto* image = dynamic_cast<const engine::ui::Image*>(&graphic);
+    if (!image || image->sprite || !image->icon.empty() || color.a < 1.0f ||
+        image->cornerRadius != 0 || image->fillAmount < 1.0f)
+      return false;
+    if (std::abs(graphic.transform().eulerAngles().z) >= 0.01f) return false;
+    return rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= static_cast<float>(size.width) &&
+           rect.y + rect.h >= static_cast<float>(size.height);
+  }
+
+  void drawUi(PixelSize size) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uis.current = nullptr;
+    uiScreen = Vec2(static_cast<float>(size.width), static_cast<float>(size.height));
+    glBindVertexArray(uiArray);
+    for (const UiItem& item : uiItems) {
+      setRotation(*item.graphic, item.rect);
+      if (auto* image = dynamic_cast<const engine::ui::Image*>(item.graphic))
+        drawImage(*image, item.rect, item.color);
+      else if (auto* label = dynamic_cast<const engine::ui::Text*>(item.graphic))
+        drawText(*label, item.rect, item.color);
+    }
+    counts.uiGraphics = static_cast<int>(uiItems.size());
     glDisable(GL_BLEND);
     glBindVertexArray(0);
   }
@@ -770,8 +802,10 @@ void Renderer::draw(engine::Engine& engine, PixelSize size) {
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   r.counts.world = !cameras.empty();
-  for (size_t i = 0; i < cameras.size(); ++i) r.drawWorld(engine, cameras[i], size, i == 0);
-  r.drawUi(engine, size);
+  const bool hidden = r.gatherUi(engine, size);
+  if (!hidden)
+    for (size_t i = 0; i < cameras.size(); ++i) r.drawWorld(engine, cameras[i], size, i == 0);
+  r.drawUi(size);
   r.texts.endFrame();
 }
 
