@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/engine.h"
@@ -52,19 +53,21 @@ struct Board {
     clock.advance(1.0 / 50.0);
     engine->step();
   }
+  // One frame of the sliding boxes; every 25th pushes them on again so nothing falls asleep.
+  void slidingFrame() {
+    if (bodies.empty()) bodies = engine->findAll<Rigidbody>();
+    if (++frames % 25 == 0)
+      for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->setVelocity(engine::Vec3(frames % 50 ? 2.0f : -2.0f, 0, i % 2 ? 1.0f : -1.0f));
+    frame();
+  }
+  std::vector<Rigidbody*> bodies;
+  int frames = 0;
 };
 
 void BM_Step200SlidingBoxes(benchmark::State& state) {
   Board board(200);
-  auto bodies = board.engine->findAll<Rigidbody>();
-  int frame = 0;
-  for (auto _ : state) {
-    // Keep them sliding so nothing falls asleep.
-    if (++frame % 25 == 0)
-      for (size_t i = 0; i < bodies.size(); ++i)
-        bodies[i]->setVelocity(engine::Vec3(frame % 50 ? 2.0f : -2.0f, 0, i % 2 ? 1.0f : -1.0f));
-    board.frame();
-  }
+  for (auto _ : state) board.slidingFrame();
   state.SetLabel("one fixed step per frame; target <= 2 ms");
 }
 BENCHMARK(BM_Step200SlidingBoxes)->Unit(benchmark::kMillisecond);
@@ -73,18 +76,11 @@ BENCHMARK(BM_Step200SlidingBoxes)->Unit(benchmark::kMillisecond);
 // floor, neighbours bumping) are found, compared with the last step's and told to both sides.
 void BM_Step200BoxesWithContactHandlers(benchmark::State& state) {
   Board board(200, true);
-  auto bodies = board.engine->findAll<Rigidbody>();
-  int frame = 0;
-  for (auto _ : state) {
-    if (++frame % 25 == 0)
-      for (size_t i = 0; i < bodies.size(); ++i)
-        bodies[i]->setVelocity(engine::Vec3(frame % 50 ? 2.0f : -2.0f, 0, i % 2 ? 1.0f : -1.0f));
-    board.frame();
-  }
+  for (auto _ : state) board.slidingFrame();
   size_t points = 0;
   for (auto* counter : board.engine->findAll<ContactCounter>()) points += counter->points;
   state.counters["points_per_step"] =
-      static_cast<double>(points) / static_cast<double>(std::max<int>(frame, 1));
+      static_cast<double>(points) / static_cast<double>(std::max<int>(board.frames, 1));
   state.SetLabel("beside BM_Step200SlidingBoxes, which has no handlers");
 }
 BENCHMARK(BM_Step200BoxesWithContactHandlers)->Unit(benchmark::kMillisecond);
