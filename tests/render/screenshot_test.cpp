@@ -69,6 +69,17 @@ TEST_F(ScreenshotTest, WorldFixtureDrawsItsModelsUnderTheUi) {
   EXPECT_GT(shareDifferent(room.image, menu.image), 0.5);
 }
 
+// A pillar in the sun throws its shadow on the ground: the picture differs from the same scene
+// with shadows off. Both are boxes of one look, so the casters' run shares its mesh and program
+// with the last one the camera draws.
+TEST_F(ScreenshotTest, APillarInTheSunThrowsItsShadow) {
+  const Shot sunny = shoot(fixtureScenes(), "Shade", 0.3);
+  const Shot flat = shoot(fixtureScenes(), "ShadeWithoutShadows", 0.3);
+  ASSERT_EQ(sunny.exitCode, 0);
+  ASSERT_EQ(flat.exitCode, 0);
+  EXPECT_GT(shareDifferent(sunny.image, flat.image), 0.015);
+}
+
 TEST_F(ScreenshotTest, GameScreensShowTheirCoinsButtonsAndWorld) {
   struct Case {
     const char* scene;
