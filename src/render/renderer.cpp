@@ -517,19 +517,8 @@ struct Renderer::Impl {
       glViewport(0, 0, size.width, size.height);
     }
 
-    // The first camera paints the sky; later ones draw over it with a fresh depth buffer.
-    if (first) {
-      glDisable(GL_DEPTH_TEST);
-      glDepthMask(GL_FALSE);
-      sky.use();
-      sky.set("uTop", rgb(camera.background));
-      sky.set("uHorizon", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
-      glBindVertexArray(emptyVertexArray);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glDepthMask(GL_TRUE);
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    // Later cameras draw over the first with a fresh depth buffer.
+    if (!first) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
@@ -553,6 +542,22 @@ struct Renderer::Impl {
     glCullFace(GL_BACK);
     for (size_t i = 0; i < firstTransparentBatch; ++i)
       if (useSurface(batches[i].variant + shadowKey)) drawBatch(batches[i], batches[i].count);
+    // The first camera paints the sky on the far plane after the opaque parts, so only the
+    // pixels they left (still at the cleared depth) are painted, not every one.
+    if (first) {
+      glDisable(GL_CULL_FACE);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      sky.use();
+      surfaces.current = nullptr;
+      sky.set("uTop", rgb(camera.background));
+      sky.set("uHorizon", glm::mix(rgb(camera.background), Vec3(1.0f), 0.45f));
+      glBindVertexArray(emptyVertexArray);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+      glEnable(GL_CULL_FACE);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -161,13 +161,13 @@ inline constexpr const char* depthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A full-screen vertical gradient behind the world.
+// A full-screen vertical gradient behind the world, on the far plane.
 inline constexpr const char* skyVertex = R"(#version 330 core
 out vec2 vScreen;
 void main() {
   vec2 corners[3] = vec2[3](vec2(-1, -1), vec2(3, -1), vec2(-1, 3));
   vScreen = corners[gl_VertexID];
-  gl_Position = vec4(vScreen, 0.9999, 1.0);
+  gl_Position = vec4(vScreen, 1.0, 1.0);
 }
 )";
 
