@@ -20,6 +20,8 @@
 #include "services/attribution.h"
 #include "services/firebase_manager.h"
 #include "services/main_thread_queue.h"
+#include "services/review_manager.h"
+#include "services/update_manager.h"
 
 namespace ads {
 
@@ -42,7 +44,7 @@ class Trovix::ServicesView : public services::AdLayer {
     s.isTestModeEnabled = t_.isTestModeEnabled;
     s.EnableQualityControl = t_.EnableQualityControl;
     s.adTimerInter = t_.adTimerInter;
-    s.EnableInAppReview = t_.EnableInAppReview_;
+    s.EnableInAppReview = t_.reviewEnabled();
     s.isBannerAdaptive = t_.isBannerAdaptive;
     s.enableFirebaseLogs = t_.enableFirebaseLogs;
     s.maxWaitToShowOpenAd = t_.maxWaitToShowOpenAd;
@@ -66,6 +68,8 @@ class Trovix::ServicesView : public services::AdLayer {
     t_.EnableQualityControl = s.EnableQualityControl;
     t_.adTimerInter = s.adTimerInter;
     t_.EnableInAppReview_ = s.EnableInAppReview;
+    if (auto* review = services::GooglePlayReviewManager::Instance())
+      review->EnableInAppReview = s.EnableInAppReview;
     t_.isBannerAdaptive = s.isBannerAdaptive;
     t_.enableFirebaseLogs = s.enableFirebaseLogs;
     t_.maxWaitToShowOpenAd = s.maxWaitToShowOpenAd;
@@ -273,6 +277,7 @@ void Trovix::initTrovix(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition b
     qualityControl.start();
     log("QC Started");
   }
+  if (auto* review = services::GooglePlayReviewManager::Instance()) review->loadData();
   runOnce = true;
   logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
   if (EnableForceUpdate)
@@ -512,7 +517,12 @@ void Trovix::toOpenAdsOnReturn() {
   if (OpenAdFlow* openAds = chosenOpenAds(*this)) openAds->checkForOpenAdsOnStateChanged(true);
 }
 
-void Trovix::toStoreReview() {}
+void Trovix::toStoreReview() {
+  if (auto* review = services::GooglePlayReviewManager::Instance())
+    review->ShowRateUsDialog();
+  else
+    log("No review manager is loaded.");
+}
 
 // ---------------------------------------------------------------- app-open control and focus
 
@@ -593,7 +603,35 @@ void Trovix::logLevelProgression(LevelStatus levelStatus, LevelType levelType, i
   firebase().logLevelProgression(levelStatus, levelType, LevelNumber, levelFailReason);
 }
 
-bool Trovix::ShowRateUsDialog(int) { return false; }
+bool Trovix::reviewEnabled() const {
+  if (auto* review = services::GooglePlayReviewManager::Instance())
+    return review->EnableInAppReview;
+  return EnableInAppReview_;
+}
+
+bool Trovix::ShowRateUsDialog(int currentGameLevel) {
+  if (!reviewEnabled()) {
+    engine::debugLog("Review System is Disabled.");
+    return false;
+  }
+  engine::debugLog("Review System is Enabled. Starting Review Logic.");
+  if (getUserReviewValue() != 0) {
+    engine::debugLog("Cannot Show Review, Already done by User.");
+    return false;
+  }
+  if (currentGameLevel != UserReviewLevelNo) {
+    engine::debugLog("Level Not Matched.Rating Dialog will not be shown.");
+    return false;
+  }
+  engine::debugLog("Level Matched.Trying to Show Rating Dialog");
+  if (!RateUsDialog) {
+    log("RateUsDialog is not set; no rate dialog to show.");
+    return false;
+  }
+  RateUsDialog->setActive(true);
+  hideBigBanner();
+  return true;
+}
 
 void Trovix::openReviewDialogByGoogle() { flg_openGoogleReviewDialog = true; }
 
@@ -601,7 +639,12 @@ void Trovix::setUserReviewValue(int value) { engine().store().SetInt("userhasrev
 
 int Trovix::getUserReviewValue() const { return engine().store().GetInt("userhasreviewed", 0); }
 
-void Trovix::startCheckingForAnUpdate() {}
+void Trovix::startCheckingForAnUpdate() {
+  if (auto* update = services::InAppUpdate::Instance())
+    update->startCheckingForAnUpdate();
+  else
+    log("No in-app update manager is loaded.");
+}
 
 void registerTrovixTypes(engine::Registry& registry) {
   registry.component<Trovix>("Trovix")

@@ -287,6 +287,8 @@ class Trovix : public engine::Component {
                               const Callback& rewardedFailedCallback);
   void toOpenAdsOnReturn();
   void toStoreReview();
+  // The review manager's switch, else the remote value kept until it is loaded.
+  bool reviewEnabled() const;
 
   std::unique_ptr<ServicesView> services_;
   bool EnableInAppReview_ = true;  // the review prompt's remote switch, until its manager exists

@@ -70,6 +70,16 @@ void registerPlatformTypes(engine::Registry&) {
                 {"false", "true"});
   S::declareKey("device.orientation", "landscape-left", "the screen orientation",
                 {"landscape-left", "landscape-right", "portrait"});
+  S::declareKey("review.request", "ok", "the store grants a review request or refuses it",
+                {"ok", "error"});
+  S::declareKey("review.result", "ok", "how a launched store review flow ends", {"ok", "error"});
+  S::declareKey("update.check", "ok", "the store answers the update check or fails",
+                {"ok", "error"});
+  S::declareKey("update.available", "false", "the store offers a newer version of the app",
+                {"false", "true"});
+  S::declareKey("update.download", "ok", "a flexible update downloads, or fails half way",
+                {"ok", "fail"});
+  S::declareNumber("update.seconds", "3", "seconds of real time an update download takes", 0, 3600);
   declareAdNetworks();
   declareAttributionSettings();
 }
