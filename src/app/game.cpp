@@ -5,6 +5,7 @@
 
 #include "app/game_types.h"
 #include "engine/core/log.h"
+#include "platform/device.h"
 #include "platform/platform_settings.h"
 #include "progress/player_settings.h"
 
@@ -43,6 +44,8 @@ Game::Game(GameSettings settings, engine::Clock* clock) : settings_(std::move(se
   for (const auto& [key, value] : settings_.platformSettings)
     if (!platformSettings.set(key, value))
       engine::logError(platform::PlatformSettings::check(key, value));
+  if (settings_.openLinksInBrowser)
+    engine_->system<platform::Device>().setUrlOpener(platform::UrlOpener::SystemBrowser);
 }
 
 Game::~Game() { quit(); }

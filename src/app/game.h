@@ -20,7 +20,8 @@ struct GameSettings {
   std::optional<int> localOffsetMinutes;  // unset: the machine's own time zone
   // Stand-in behaviours (ad fill, consent...) known before any scene loads.
   std::map<std::string, std::string> platformSettings;
-  bool developer = false;  // --developer: the developer's tools are shown
+  bool developer = false;           // --developer: the developer's tools are shown
+  bool openLinksInBrowser = false;  // web links go to the system browser (else to the log)
 };
 
 // The profile folder: $XDG_DATA_HOME/pawprint/<profile> (or ~/.local/share/...). Empty with

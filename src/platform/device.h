@@ -4,7 +4,11 @@
 //
 // Settings: "network reachable|offline", "device.orientation
 // landscape-left|landscape-right|portrait", "app.development false|true" (a development build,
-// which may use the ad networks' test mode).
+// which may use the ad networks' test mode), "device.openURL ok|fail" (what a logged address
+// answers).
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,9 @@ enum class NetworkReachability {
 };
 enum class ScreenOrientation { Portrait, LandscapeLeft, LandscapeRight };
 enum class SleepTimeout { SystemSetting, NeverSleep };
+// Where an opened web address goes: the log (headless runs and tests), or the system browser
+// (the desktop window).
+enum class UrlOpener { Log, SystemBrowser };
 
 class Device : public engine::System {
  public:
@@ -32,9 +39,19 @@ class Device : public engine::System {
   void setSleepTimeout(SleepTimeout timeout) { sleepTimeout_ = timeout; }
   SleepTimeout sleepTimeout() const { return sleepTimeout_; }
   // Hands a web address (http or https) to the browser or the store; anything else is refused
-  // with an error line, so no other scheme reaches the system from game data.
-  bool openURL(const std::string& url);
+  // with an error line, so no other scheme reaches the system from game data. `failed` runs when
+  // the address cannot be opened: at once (refused, no launcher), or on a later frame when the
+  // system's launcher reports that it found nothing to open it with. False when refused at once.
+  bool openURL(const std::string& url, std::function<void()> failed = {});
   const std::vector<std::string>& openedUrls() const { return opened_; }
+  void setUrlOpener(UrlOpener opener) { opener_ = opener; }
+  UrlOpener urlOpener() const { return opener_; }
+  // System browser launchers not yet ended.
+  size_t launching() const { return launches_.size(); }
+
+  // Collects the system browser's launchers that have ended.
+  void beginFrame() override;
+  ~Device() override;
   // Ends the app at the end of the frame.
   void quit();
 
@@ -43,6 +60,13 @@ class Device : public engine::System {
   PlatformSettings& settings_;
   SleepTimeout sleepTimeout_ = SleepTimeout::SystemSetting;
   std::vector<std::string> opened_;
+  UrlOpener opener_ = UrlOpener::Log;
+  struct Launch {
+    pid_t pid;
+    std::string url;
+    std::function<void()> failed;
+  };
+  std::vector<Launch> launches_;
 };
 
 // Stand-in for the platform's quality-control library, started by its two static methods.

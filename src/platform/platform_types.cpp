@@ -70,6 +70,9 @@ void registerPlatformTypes(engine::Registry&) {
                 {"false", "true"});
   S::declareKey("device.orientation", "landscape-left", "the screen orientation",
                 {"landscape-left", "landscape-right", "portrait"});
+  S::declareKey("device.openURL", "ok",
+                "whether a web address the game hands over (headless: logged) can be opened",
+                {"ok", "fail"});
   S::declareKey("review.request", "ok", "the store grants a review request or refuses it",
                 {"ok", "error"});
   S::declareKey("review.result", "ok", "how a launched store review flow ends", {"ok", "error"});

@@ -76,12 +76,12 @@ void MainMenuManager::_NoThanks() {
 
 void MainMenuManager::_DenyReward() { setActive(rewardInterScript, false); }
 
-void MainMenuManager::RateUs() { openLink(ExternalLink::RateUs); }
+void MainMenuManager::RateUs() { openLink(ExternalLink::RateUs, linkNotice); }
 
-void MainMenuManager::MoreApps() { openLink(ExternalLink::MoreApps); }
+void MainMenuManager::MoreApps() { openLink(ExternalLink::MoreApps, linkNotice); }
 
-void MainMenuManager::PrivacyPolicy() { openLink(ExternalLink::PrivacyPolicy); }
+void MainMenuManager::PrivacyPolicy() { openLink(ExternalLink::PrivacyPolicy, linkNotice); }
 
-void MainMenuManager::NativeAdwithLink() { openLink(ExternalLink::MainMenuPromotion); }
+void MainMenuManager::NativeAdwithLink() { openLink(ExternalLink::MainMenuPromotion, linkNotice); }
 
 }  // namespace progress

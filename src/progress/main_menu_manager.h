@@ -14,6 +14,8 @@ class Text;
 
 namespace progress {
 
+class Toast;
+
 class MainMenuManager : public engine::Component {
  public:
   // The live main menu (the daily bonus refreshes the coin label through it).
@@ -23,6 +25,7 @@ class MainMenuManager : public engine::Component {
   engine::GameObject* rewardInterScript = nullptr;  // the rewarded-interstitial offer popup
   engine::GameObject* SettingPanel = nullptr;
   engine::ui::Button* Setting = nullptr;
+  Toast* linkNotice = nullptr;  // says so when a link cannot be opened
 
   void LoadSelection();
   void LoadMiniGame();

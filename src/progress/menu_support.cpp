@@ -4,8 +4,10 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
+#include "engine/object/ref.h"
 #include "engine/tween/tween_animation.h"
 #include "platform/device.h"
+#include "progress/toast.h"
 
 namespace progress {
 
@@ -44,9 +46,13 @@ std::string linkAddress(ExternalLink link) {
   return {};
 }
 
-void openLink(ExternalLink link) {
-  if (engine::Engine* engine = engine::Engine::current())
-    engine->system<platform::Device>().openURL(linkAddress(link));
+void openLink(ExternalLink link, Toast* notice) {
+  engine::Engine* engine = engine::Engine::current();
+  if (!engine) return;
+  engine->system<platform::Device>().openURL(linkAddress(link),
+                                             [shown = engine::Ref<Toast>(notice)] {
+                                               if (shown) shown->Show(kLinkFailedText);
+                                             });
 }
 
 namespace {

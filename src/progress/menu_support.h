@@ -9,6 +9,8 @@ class GameObject;
 
 namespace progress {
 
+class Toast;
+
 // Trovix ShowBanner as every menu asks for it: placement "MainMenu", the standard size, AdMob
 // top, MAX top-centre, collapsible, not adaptive. Skipped without a Trovix.
 void showMenuBanner();
@@ -19,8 +21,9 @@ void logMenuEvent(const std::string& eventName);
 
 void setActive(engine::GameObject* object, bool active);
 
-// The publisher's pages, handed to the platform's open-URL service (its answer is ignored).
-// The addresses are fixed in the game; nothing from outside reaches them.
+// The publisher's pages, handed to the platform's open-URL service. The addresses are fixed in
+// the game; nothing from outside reaches them. When the page cannot be opened, `notice` (if
+// any) says so, now or on a later frame.
 enum class ExternalLink {
   RateUs,
   MoreApps,
@@ -29,7 +32,8 @@ enum class ExternalLink {
   ModeSelectionPromotion
 };
 std::string linkAddress(ExternalLink link);
-void openLink(ExternalLink link);
+void openLink(ExternalLink link, Toast* notice = nullptr);
+inline constexpr const char* kLinkFailedText = "That page could not be opened.";
 
 // The TweenAnimations with this id on `object` and below (inactive ones included).
 void restartAnimation(engine::GameObject& object, const std::string& id);

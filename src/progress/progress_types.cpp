@@ -61,6 +61,7 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("rewardInterScript", &MainMenuManager::rewardInterScript)
       .field("SettingPanel", &MainMenuManager::SettingPanel)
       .field("Setting", &MainMenuManager::Setting)
+      .field("linkNotice", &MainMenuManager::linkNotice)
       .op("LoadSelection", &MainMenuManager::LoadSelection)
       .op("LoadMiniGame", &MainMenuManager::LoadMiniGame)
       .op("Settings", &MainMenuManager::Settings)

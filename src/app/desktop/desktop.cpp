@@ -252,6 +252,7 @@ int runDesktop(const CommandLine& options) {
   engine::SystemClock systemClock;
   engine::VirtualClock virtualClock(nowUtcMillis());
   engine::Clock* clock = scripted ? static_cast<engine::Clock*>(&virtualClock) : &systemClock;
+  settings.openLinksInBrowser = !scripted;  // a scripted run only logs its links
   Game game(settings, clock);
   engine::Engine& engine = game.engine();
   render::DesktopInput input;

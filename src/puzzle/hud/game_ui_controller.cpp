@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "platform/device.h"
 #include "platform/platform_settings.h"
 #include "puzzle/board/environment_controller.h"
 #include "puzzle/flow/game_audio_controller.h"
@@ -187,7 +188,10 @@ void GameUIController::ShopButton() {
 }
 
 void GameUIController::RateusBtuttonPressed() {
-  engine::debugLog("Open URL: " + StorePageAddress());
+  engine().system<platform::Device>().openURL(StorePageAddress(),
+                                              [self = engine::Ref<GameUIController>(this)] {
+                                                if (self) self->OnLinkFailed.invoke();
+                                              });
 }
 
 void GameUIController::AskQuit() {

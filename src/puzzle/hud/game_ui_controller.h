@@ -12,6 +12,7 @@
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/scene_event.h"
 #include "engine/tween/tween.h"
 #include "puzzle/hud/render_settings.h"
 
@@ -49,6 +50,8 @@ class GameUIController : public engine::Component {
   float loadingTime = 5.0f;
   bool isskipped = false;
   engine::GameObject* Particles = nullptr;
+  // Raised when the store page cannot be opened (scene data shows a notice).
+  engine::SceneEvent OnLinkFailed;
   int givenCoins = 0;
   RenderSettingsAsset* renderpipeline = nullptr;
 

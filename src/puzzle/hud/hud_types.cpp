@@ -70,6 +70,7 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
 
   registry.component<GameUIController>("GameUIController")
       .field("safeAreaPanel", &GameUIController::safeAreaPanel)
+      .field("OnLinkFailed", &GameUIController::OnLinkFailed)
       .field("replayButton", &GameUIController::replayButton)
       .field("skipButton", &GameUIController::skipButton)
       .field("levelText", &GameUIController::levelText)
