@@ -17,6 +17,7 @@
 #include "progress/loading_progress.h"
 #include "progress/main_menu_manager.h"
 #include "progress/mode_selection.h"
+#include "progress/reward_manager.h"
 #include "progress/set_firebase_defaults.h"
 #include "progress/settings_panel.h"
 #include "progress/shirt_handler.h"
@@ -196,6 +197,28 @@ void registerProgressTypes(engine::Registry& registry) {
       .op("BackButton", &LevelSelection::BackButton)
       .op("Analytics", &LevelSelection::Analytics)
       .op("ShowInterstitial", &LevelSelection::ShowInterstitial);
+
+  registry.data<CatsData>("CatsData")
+      .field("CatSprite", &CatsData::CatSprite)
+      .field("CatColor", &CatsData::CatColor)
+      .field("Price", &CatsData::Price)
+      .field("CatIndex", &CatsData::CatIndex);
+  registry.component<RewardManager>("RewardManager")
+      .field("RewardPanel", &RewardManager::RewardPanel)
+      .field("LowCoinsPanel", &RewardManager::LowCoinsPanel)
+      .field("CatSprite", &RewardManager::CatSprite)
+      .field("CatPrice", &RewardManager::CatPrice)
+      .field("FreeButton", &RewardManager::FreeButton)
+      .field("WatchVideoButton", &RewardManager::WatchVideoButton)
+      .field("BuyWithCoins", &RewardManager::BuyWithCoins)
+      .field("Cats", &RewardManager::Cats)
+      .field("OnRewardClosed", &RewardManager::OnRewardClosed)
+      .op("ShowReward", &RewardManager::ShowReward)
+      .op("GiveReward", &RewardManager::GiveReward)
+      .op("WatchVideoTogetCat", &RewardManager::WatchVideoTogetCat)
+      .op("BuyCatWithCoins", &RewardManager::BuyCatWithCoins)
+      .op("CloseLowcoinPanel", &RewardManager::CloseLowcoinPanel)
+      .op("CloseRewardPanel", &RewardManager::CloseRewardPanel);
 
   registry.component<Toast>("Toast")
       .field("label", &Toast::label)
