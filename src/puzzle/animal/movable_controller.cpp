@@ -14,6 +14,7 @@
 #include "puzzle/flow/game_audio_controller.h"
 #include "puzzle/flow/game_controller.h"
 #include "puzzle/flow/level_controller.h"
+#include "puzzle/hud/particle_class.h"
 #include "puzzle/level/board_coordinates.h"
 
 namespace puzzle {
@@ -102,13 +103,14 @@ void MovableController::onCreated() {
   if (collidablePart) partRestPosition_ = collidablePart->localPosition;
 }
 
-MovableController::State& MovableController::state() { return engine::currentSlot<State>(); }
+void MovableController::onActive() { ShowTrail(); }
 
-void MovableController::onActive() {
+void MovableController::ShowTrail() {
   particleSys = nullptr;
   for (size_t i = 0; i < Particle.size(); ++i) {
     if (!Particle[i]) continue;
-    const bool chosen = static_cast<int>(i) == engine().slot<State>().trailIndex;
+    // The trail offer's choice, read afresh each time the animal comes on the board.
+    const bool chosen = static_cast<int>(i) == ParticleClass::_particleIndex();
     Particle[i]->gameObject().setActive(chosen);
     if (chosen) particleSys = Particle[i];
   }

@@ -74,13 +74,6 @@ class MovableController : public engine::Component, public engine::physics::Cont
   FinishSnap finishSnap;
   bool isPassedThroughBarrier = false;
 
-  // The trail variant the trail offer chose (0 until it chooses; not stored), kept by the
-  // running engine.
-  struct State {
-    int trailIndex = 0;
-  };
-  static State& state();
-
   engine::Transform* Road() const;
   engine::Vec3 Position() const;
   engine::Quat Rotation() const;
@@ -91,6 +84,8 @@ class MovableController : public engine::Component, public engine::physics::Cont
   int FootprintLength() const;
 
   void Init(const MovableObjectData& data);
+  // Shows the trail the trail offer chose (the first when it chose none of this animal's).
+  void ShowTrail();
   void TryMove(engine::Vec2 delta);
   void SetInteractable(bool interactable);
   void Collide(engine::Vec3 direction);

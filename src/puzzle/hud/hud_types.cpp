@@ -9,6 +9,7 @@
 #include "puzzle/hud/game_ui_controller.h"
 #include "puzzle/hud/hint_controller.h"
 #include "puzzle/hud/move_counter.h"
+#include "puzzle/hud/particle_class.h"
 #include "puzzle/hud/render_settings.h"
 #include "puzzle/hud/rewarded_ad_offer.h"
 #include "puzzle/hud/ui_controller.h"
@@ -68,6 +69,12 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
       .op("HintButton", &HintController::HintButton)
       .op("ShowHint", &HintController::ShowHint);
 
+  registry.component<ParticleClass>("ParticleClass")
+      .field("rewardNumber", &ParticleClass::rewardNumber)
+      .field("AdsImage", &ParticleClass::AdsImage)
+      .op("setParticleNew", &ParticleClass::setParticleNew)
+      .op("RewardedvideoComplete", &ParticleClass::RewardedvideoComplete)
+      .op("ChooseTrail", &ParticleClass::ChooseTrail);
   registry.component<GameUIController>("GameUIController")
       .field("safeAreaPanel", &GameUIController::safeAreaPanel)
       .field("OnLinkFailed", &GameUIController::OnLinkFailed)
