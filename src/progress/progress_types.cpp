@@ -232,6 +232,7 @@ void registerProgressTypes(engine::Registry& registry) {
       .field("realTime", &LoadingProgress::realTime);
 
   registry.component<SettingsPanel>("SettingsPanel")
+      .field("linkNotice", &SettingsPanel::linkNotice)
       .field("musicSlider", &SettingsPanel::musicSlider)
       .field("effectsSlider", &SettingsPanel::effectsSlider)
       .field("musicValue", &SettingsPanel::musicValue)
@@ -247,7 +248,8 @@ void registerProgressTypes(engine::Registry& registry) {
       .op("Close", &SettingsPanel::Close)
       .op("ResetProgress", &SettingsPanel::ResetProgress)
       .op("CancelReset", &SettingsPanel::CancelReset)
-      .op("ConfirmReset", &SettingsPanel::ConfirmReset);
+      .op("ConfirmReset", &SettingsPanel::ConfirmReset)
+      .op("PrivacyPolicy", &SettingsPanel::PrivacyPolicy);
 
   registry.component<YarnChase>("YarnChase")
       .field("yarn", &YarnChase::yarn)

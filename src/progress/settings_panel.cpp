@@ -90,4 +90,6 @@ void SettingsPanel::ConfirmReset() {
   engine().loadScene(sceneAfterReset);
 }
 
+void SettingsPanel::PrivacyPolicy() { openLink(ExternalLink::PrivacyPolicy, linkNotice); }
+
 }  // namespace progress

@@ -18,6 +18,8 @@ class Toggle;
 
 namespace progress {
 
+class Toast;
+
 class SettingsPanel : public engine::Component {
  public:
   engine::ui::Slider* musicSlider = nullptr;
@@ -29,6 +31,7 @@ class SettingsPanel : public engine::Component {
   engine::ui::Toggle* fullscreenToggle = nullptr;
   engine::GameObject* resetConfirm = nullptr;  // "reset all progress?"
   engine::ui::Text* resetMessage = nullptr;    // why a reset did not happen
+  Toast* linkNotice = nullptr;                 // says so when the privacy page cannot open
   std::string sceneAfterReset = "MainMenu";
   engine::SceneEvent onChanged;
 
@@ -40,6 +43,8 @@ class SettingsPanel : public engine::Component {
   // Backs the store up, resets the progress and starts again at `sceneAfterReset`; when no
   // backup can be made nothing is reset and `resetMessage` says why.
   void ConfirmReset();
+  // Opens the publisher's privacy-policy page.
+  void PrivacyPolicy();
 
   const PlayerSettings& settings() const { return settings_; }
 
