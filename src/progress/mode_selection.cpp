@@ -34,6 +34,8 @@ void ModeSelection::LoadMiniGame() {
 
 void ModeSelection::BackButton() { engine().loadScene("AccessorySelection"); }
 
-void ModeSelection::NativeAdwithLink() { openLink(ExternalLink::ModeSelectionPromotion); }
+void ModeSelection::NativeAdwithLink() {
+  openLink(ExternalLink::ModeSelectionPromotion, linkNotice);
+}
 
 }  // namespace progress

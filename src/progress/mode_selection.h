@@ -9,9 +9,12 @@ class GameObject;
 
 namespace progress {
 
+class Toast;
+
 class ModeSelection : public engine::Component {
  public:
   engine::GameObject* loading = nullptr;
+  Toast* linkNotice = nullptr;  // says so when the promotion's page cannot be opened
 
   void ModeNum(int num);
   void LoadMiniGame();

@@ -170,6 +170,7 @@ void registerProgressTypes(engine::Registry& registry) {
 
   registry.component<ModeSelection>("ModeSelection")
       .field("loading", &ModeSelection::loading)
+      .field("linkNotice", &ModeSelection::linkNotice)
       .op("ModeNum", &ModeSelection::ModeNum)
       .opFn("LoadLevelSelection",
             [](ModeSelection& menu) { menu.startRoutine(menu.LoadLevelSelection()); })
