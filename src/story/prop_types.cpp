@@ -1,6 +1,7 @@
 // Registers the park-mode, population and prop components so levels can use them.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/graphics/material.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/registry/type_builder.h"
 #include "engine/ui/graphic.h"
@@ -10,6 +11,7 @@
 #include "story/generate_colliders.h"
 #include "story/item_spawner.h"
 #include "story/lerp_this_transform.h"
+#include "story/material_swap.h"
 #include "story/population.h"
 #include "story/spinners.h"
 
@@ -68,6 +70,10 @@ void registerPropTypes(engine::Registry& registry) {
       .field("rotationleft", &rotateChar::rotationleft)
       .field("rotationspeed", &rotateChar::rotationspeed);
   registry.component<rotate_glow>("rotate_glow").field("speed", &rotate_glow::speed);
+  registry.data<MaterialPair>("MaterialPair")
+      .field("from", &MaterialPair::from)
+      .field("to", &MaterialPair::to);
+  registry.component<MaterialSwap>("MaterialSwap").field("swaps", &MaterialSwap::swaps);
 }
 
 }  // namespace story

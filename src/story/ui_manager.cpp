@@ -142,6 +142,9 @@ void UI_Manager::UpdateParkModeObjectivesIcon(engine::ui::Sprite* icon, int objN
 }
 
 void UI_Manager::UpdateParkModeObjectives(int objNum) {
+  // Only a park level sets a total; a prop broken in any other level is no park objective and
+  // must not complete that level.
+  if (totalParkObjectives <= 0) return;
   UpdateParkObjectivesComplete();
   int* counters[] = {&item1Counter, &item2Counter, &item3Counter};
   engine::ui::Text* texts[] = {item1Text, item2Text, item3Text};

@@ -103,6 +103,7 @@ class UI_Manager : public engine::Component {
   // Park mode.
   void TotalObjectives(int num);
   void UpdateParkModeObjectivesIcon(engine::ui::Sprite* icon, int objNum);
+  // Counts only in a park level (one that set a total); elsewhere a break changes nothing here.
   void UpdateParkModeObjectives(int objNum);
   // Counts one objective; from the total on, each one completes the level 3.3 s of real time
   // later.

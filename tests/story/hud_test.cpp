@@ -225,6 +225,22 @@ TEST_F(Hud, TheLastParkObjectiveCompletesTheLevelAfterRealTimeEvenWhilePaused) {
   EXPECT_EQ(game.store().GetInt("Coins"), 200);
 }
 
+// A breakable prop may stand in any level: until park mode sets a total, breaks count for
+// nothing and complete nothing.
+TEST_F(Hud, WithoutAParkTotalObjectivesNeitherCountNorComplete) {
+  for (int kind : {0, 1, 2, 3, 1}) hud->UpdateParkModeObjectives(kind);
+  game.playReal(5);
+  EXPECT_FALSE(game.shown("HUD/Complete"));
+  EXPECT_EQ(hud->currentParkObjectivesComplete, 0);
+  EXPECT_EQ(hud->item1Counter + hud->item2Counter + hud->item3Counter, 0);
+  EXPECT_EQ(label("HUD/Park/Item1Text"), "0 / 5");
+
+  hud->TotalObjectives(10);
+  hud->UpdateParkModeObjectives(1);
+  EXPECT_EQ(label("HUD/Park/Item1Text"), "1 / 5") << "counting starts with the total";
+  EXPECT_EQ(hud->currentParkObjectivesComplete, 1);
+}
+
 // ------------------------------------------------------------------ pause and home
 
 TEST_F(Hud, PauseStopsGameTimeAndQuietsTheMusicUntilResumed) {

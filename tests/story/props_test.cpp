@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "engine/graphics/material.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -17,6 +19,7 @@
 #include "story/drag_object.h"
 #include "story/item_spawner.h"
 #include "story/lerp_this_transform.h"
+#include "story/material_swap.h"
 #include "story/population.h"
 #include "story/spinners.h"
 #include "story/ui_manager.h"
@@ -151,6 +154,21 @@ TEST(Destructable, BreaksReportsAndCannotBeBrokenThroughItsColliderAgain) {
   EXPECT_EQ(hud.item1Counter, 2);
 }
 
+TEST(Destructable, BrokenInAStoryLevelShowsItsBreakButIsNoParkObjective) {
+  StoryEngine game{{{"House", R"({"objects": [
+      {"name": "HUD", "components": [{"type": "Mowl.UI_Manager"}]},
+      {"name": "Shelf", "children": [{"name": "Can", "template": "Can"}]}]})"},
+                    {"templates/Can.json", kObjective}}};
+  ASSERT_TRUE(game->loadSceneNow("House"));
+  game.frame();
+  game.at<Destructable>("Shelf/Can").OnItemDestroyed();
+  EXPECT_TRUE(game.shown("Shelf/Can/Broken"));
+  EXPECT_TRUE(game.shown("Shelf/Can/Coin"));
+  const UI_Manager& hud = game.at<UI_Manager>("HUD");
+  EXPECT_EQ(hud.currentParkObjectivesComplete, 0);
+  EXPECT_EQ(hud.item1Counter + hud.item2Counter + hud.item3Counter, 0);
+}
+
 TEST(Destructable, WithoutTheSwapKeepsItsLook) {
   Park park(false);
   Destructable* can = park.game->findAll<Destructable>().back();
@@ -159,6 +177,37 @@ TEST(Destructable, WithoutTheSwapKeepsItsLook) {
   EXPECT_TRUE(can->gameObject().findChild("Whole")->activeSelf());
   EXPECT_FALSE(can->gameObject().findChild("Broken")->activeSelf());
   EXPECT_TRUE(can->gameObject().findChild("Coin")->activeSelf());
+}
+
+// A character on a shared body wears its own materials: every renderer below the swap, hidden
+// ones too, parts and the renderer's own; pairs never chain, other materials stay.
+TEST(MaterialSwap, DressesEveryRendererBelowItWherePairsSay) {
+  StoryEngine game{{{"Room", R"({"objects": [
+      {"name": "Npc", "components": [{"type": "MaterialSwap", "swaps": [
+          {"from": "Fur", "to": "Spots"}, {"from": "Spots", "to": "Fur"}]}],
+       "children": [
+         {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "material": "Fur",
+            "parts": [{"shape": "Sphere"}, {"shape": "Box", "material": "Eye"}]}]},
+         {"name": "Tail", "active": false, "components": [{"type": "MeshRenderer",
+            "parts": [{"shape": "Box", "material": "Fur"}, {"shape": "Box", "material": "Spots"}]}]}]},
+      {"name": "Other", "components": [{"type": "MeshRenderer", "material": "Fur"}]}]})"},
+                    {"assets/looks.json", R"({"Fur": {"type": "Material", "color": "#f08a24"},
+      "Spots": {"type": "Material", "color": "#f2efe9"},
+      "Eye": {"type": "Material", "color": "#000000"}})"}}};
+  ASSERT_TRUE(game->loadSceneNow("Room"));
+  game.frame();
+  auto* fur = game->assets().find<engine::Material>("Fur");
+  auto* spots = game->assets().find<engine::Material>("Spots");
+  auto* eye = game->assets().find<engine::Material>("Eye");
+  ASSERT_TRUE(fur && spots && eye);
+  const auto& body = game.at<engine::SkinnedMeshRenderer>("Npc/Body");
+  EXPECT_EQ(body.material, spots);
+  EXPECT_EQ(body.parts[0].material, nullptr) << "a part without its own wears the renderer's";
+  EXPECT_EQ(body.parts[1].material, eye);
+  const auto& tail = game.at<engine::MeshRenderer>("Npc/Tail");
+  EXPECT_EQ(tail.parts[0].material, spots) << "hidden parts are dressed too";
+  EXPECT_EQ(tail.parts[1].material, fur);
+  EXPECT_EQ(game.at<engine::MeshRenderer>("Other").material, fur) << "only below the swap";
 }
 
 TEST(Poses, KeepsAConfiguredPoseAndDrawsOtherwise) {
