@@ -133,8 +133,10 @@ void GameManager::Reward_Video() {
   const int balance = engine::saturatingAdd(store.GetInt("Coins", 0), kDoubleCoinsReward, "Coins");
   store.SetInt("Coins", balance);
   store.Flush();
-  if (auto* hud = UI_Manager::Instance(); hud && hud->coinsCompleteText)
-    hud->coinsCompleteText->setText(std::to_string(balance));
+  UI_Manager* hud = UI_Manager::Instance();
+  if (!hud) return;
+  if (hud->coinsCompleteText) hud->coinsCompleteText->setText(std::to_string(balance));
+  hud->DoubleCoinsGranted();
 }
 
 void GameManager::HideBigBanner() {

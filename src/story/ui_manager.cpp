@@ -196,6 +196,7 @@ void UI_Manager::HideHomeConfirm() {
 // ------------------------------------------------------------------ results
 
 void UI_Manager::LevelComplete(int reward) {
+  doubleCoinsGranted_ = false;
   setActive(completePanel, true);
   setText(coinsCompleteText, std::to_string(reward));
 }
@@ -249,12 +250,17 @@ void UI_Manager::RefreshCoins() {
 
 void UI_Manager::RewardedAdNotAvailable() { setActive(rewardNotAvailableDialogue, true); }
 
+void UI_Manager::DoubleCoinsGranted() {
+  doubleCoinsGranted_ = true;
+  setActive(completepanel_2xRewardBtn, false);
+}
+
 // ------------------------------------------------------------------ the rewarded-interstitial
 // offer
 
 void UI_Manager::NoThanks_RewardedInter() {
   setActive(completePanel, true);
-  setActive(completepanel_2xRewardBtn, true);
+  setActive(completepanel_2xRewardBtn, !doubleCoinsGranted_);
   showResultBanner();
 }
 

@@ -126,6 +126,8 @@ class UI_Manager : public engine::Component {
   void AddCoinsReward(int value);
   void RefreshCoins();
   void RewardedAdNotAvailable();
+  // A completion's coins double once: the button goes for the rest of this result.
+  void DoubleCoinsGranted();
 
   // The rewarded-interstitial offer's outcomes.
   void NoThanks_RewardedInter();
@@ -149,7 +151,8 @@ class UI_Manager : public engine::Component {
   // table has no name for it.
   std::string sceneOfStoredMode() const;
   bool duplicate_ = false;
-  float heldTimeScale_ = 1;  // while the home confirmation holds the game
+  bool doubleCoinsGranted_ = false;  // for the result on show
+  float heldTimeScale_ = 1;          // while the home confirmation holds the game
   engine::RoutineHandle popUpHide_;
 };
 
