@@ -118,9 +118,17 @@ void GameUIController::RewardBtnPressed() {
 }
 
 void GameUIController::onRewardCompleted() {
+  if (rewardGranted_) return;
+  rewardGranted_ = true;
+  setActive(rewardButton, false);
   if (coinsText) coinsText->setText(std::to_string(engine::saturatingMul(givenCoins, 5)));
   if (EnvironmentController* environment = LevelController::Environment())
     environment->OnRewardedGiven(true);
+}
+
+void GameUIController::LevelCompleteShown() {
+  rewardGranted_ = false;
+  setActive(rewardButton, true);
 }
 
 void GameUIController::OnRewardedCompleteFromAdsSkip() {

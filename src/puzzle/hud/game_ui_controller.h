@@ -44,6 +44,7 @@ class GameUIController : public engine::Component {
   engine::GameObject* MainMenuPanel = nullptr;
   engine::GameObject* LoadingPanl = nullptr;
   engine::GameObject* LevelCompletePanel = nullptr;
+  engine::GameObject* rewardButton = nullptr;  // the win's x5, good once a win
   engine::GameObject* pausePanel = nullptr;
   engine::GameObject* quitButton = nullptr;        // on the pause panel; desktop only
   engine::GameObject* quitConfirmPanel = nullptr;  // "Quit the game?" over the pause panel
@@ -78,8 +79,10 @@ class GameUIController : public engine::Component {
   void HideButton();
   void InilizationOfAds();
 
-  // The reward button's video was watched: five times the win, rained onto the board.
+  // The reward button's video was watched: five times the win, rained onto the board. Once a
+  // win: the button goes until the next win.
   void onRewardCompleted();
+  void LevelCompleteShown();
   void SkipNow();
   void nextBtn();
   void SetCoinsAmount(int amount);
@@ -112,6 +115,7 @@ class GameUIController : public engine::Component {
   void slide(engine::ui::Button* button, engine::Vec2 to, engine::tween::Tween& handle);
   engine::tween::Tween replaySlide_, skipSlide_;
   bool replayShown_ = false, skipShown_ = false;
+  bool rewardGranted_ = false;  // this win's x5
   engine::RoutineHandle loading_;
 };
 

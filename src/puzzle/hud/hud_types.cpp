@@ -86,6 +86,7 @@ void registerPuzzleHudTypes(engine::Registry& registry) {
       .field("MainMenuPanel", &GameUIController::MainMenuPanel)
       .field("LoadingPanl", &GameUIController::LoadingPanl)
       .field("LevelCompletePanel", &GameUIController::LevelCompletePanel)
+      .field("rewardButton", &GameUIController::rewardButton)
       .field("pausePanel", &GameUIController::pausePanel)
       .field("quitButton", &GameUIController::quitButton)
       .field("quitConfirmPanel", &GameUIController::quitConfirmPanel)

@@ -106,7 +106,10 @@ void UIController::WinGame() {
 }
 
 void UIController::showLevelComplete() {
-  if (gameUI && gameUI->LevelCompletePanel) gameUI->LevelCompletePanel->setActive(true);
+  if (gameUI) {
+    if (gameUI->LevelCompletePanel) gameUI->LevelCompletePanel->setActive(true);
+    gameUI->LevelCompleteShown();
+  }
   engine::KeyValueStore& store = engine().store();
   logGameplayEvent("LevelCompletedAnimalJamModeLevel" +
                    std::to_string(store.GetInt("ParkingModeCurrentLevel", 1)));
