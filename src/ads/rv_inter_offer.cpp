@@ -13,7 +13,9 @@ namespace ads {
 
 namespace {
 constexpr int kCountFrom = 5;
-}
+// Real seconds the ad layer has, after the screen is free, to answer a request itself.
+constexpr double kAnswerGrace = 0.5;
+}  // namespace
 
 void RewardedInterstitialAdScript::onActive() {
   counter = kCountFrom;
@@ -24,6 +26,8 @@ void RewardedInterstitialAdScript::onActive() {
 void RewardedInterstitialAdScript::onInactive() {
   stopRoutine(countdown_);
   countdown_ = {};
+  stopRoutine(awaiting_);
+  awaiting_ = {};
 }
 
 engine::Routine RewardedInterstitialAdScript::countDown() {
@@ -40,6 +44,7 @@ engine::Routine RewardedInterstitialAdScript::countDown() {
 // Whether an ad went on screen tells a reward left unearned from no ad at all: the failure
 // answer comes for both.
 void RewardedInterstitialAdScript::requestAd() {
+  answered_ = false;
   engine::Ref<RewardedInterstitialAdScript> self(this);
   auto shown = std::make_shared<bool>(false);
   const bool hasTrovix = withTrovix(false, [&](Trovix& trovix) {
@@ -59,7 +64,20 @@ void RewardedInterstitialAdScript::requestAd() {
   });
   *shown = engine().system<platform::FullScreenAdScreen>().busy();
   engine::logWarning("RewardedInter : rewarded interstitial requested from " + gameObject().path());
-  if (!hasTrovix) rewardedNotAvailable();
+  if (!hasTrovix) return rewardedNotAvailable();
+  if (!answered_) awaiting_ = startRoutine(awaitAnswer(*shown));
+}
+
+engine::Routine RewardedInterstitialAdScript::awaitAnswer(bool shown) {
+  auto& screen = engine().system<platform::FullScreenAdScreen>();
+  co_await engine::waitUntil([&screen] { return !screen.busy(); });
+  co_await engine::waitReal(kAnswerGrace);
+  awaiting_ = {};
+  if (answered_) co_return;
+  if (shown)
+    onRewardAdDismissedBeforeGrant();
+  else
+    rewardedNotAvailable();
 }
 
 void RewardedInterstitialAdScript::NoThanks() {
@@ -68,9 +86,15 @@ void RewardedInterstitialAdScript::NoThanks() {
   OnNoThanks.invoke();
 }
 
-void RewardedInterstitialAdScript::onRewardGranted() { OnRewardGranted.invoke(); }
+void RewardedInterstitialAdScript::onRewardGranted() {
+  answered_ = true;
+  OnRewardGranted.invoke();
+}
 
-void RewardedInterstitialAdScript::onRewardAdDismissedBeforeGrant() { OnRewardDenied.invoke(); }
+void RewardedInterstitialAdScript::onRewardAdDismissedBeforeGrant() {
+  answered_ = true;
+  OnRewardDenied.invoke();
+}
 
 void RewardedInterstitialAdScript::rewardedInterNotCompleted() {
   withTrovix([](Trovix& trovix) {
@@ -79,6 +103,7 @@ void RewardedInterstitialAdScript::rewardedInterNotCompleted() {
 }
 
 void RewardedInterstitialAdScript::rewardedNotAvailable() {
+  answered_ = true;
   if (NoAdAvailablePanel) NoAdAvailablePanel->setActive(true);
   OnRewardedNotAvailable.invoke();
 }

@@ -3,7 +3,9 @@
 // 5, 4, 3, 2, 1, 0 in its counter, a second of game time apart, and a second after 0 asks Trovix
 // for a rewarded interstitial (placement "MainMenu"). Its scene events tell the host what came
 // of it: the reward earned, "no thanks", the ad left before its reward, or no ad to show (then
-// `NoAdAvailablePanel`, when set, opens too). Switching it off stops the countdown.
+// `NoAdAvailablePanel`, when set, opens too). Switching it off stops the countdown. Every
+// request gets one of those answers: where the ad layer stays silent (a rewarded video left
+// early, a show refused or failed), the offer answers itself once the screen is free again.
 #include "engine/object/component.h"
 #include "engine/scene/scene_event.h"
 
@@ -40,7 +42,10 @@ class RewardedInterstitialAdScript : public engine::Component {
  private:
   engine::Routine countDown();
   void requestAd();
+  engine::Routine awaitAnswer(bool shown);
   engine::RoutineHandle countdown_;
+  engine::RoutineHandle awaiting_;
+  bool answered_ = false;  // the latest request has had its answer
 };
 
 void registerRVInterOfferTypes(engine::Registry& registry);

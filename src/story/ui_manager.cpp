@@ -281,7 +281,12 @@ void UI_Manager::_NoThanks() {
   setActive(rewardInterScript, false);
 }
 
-void UI_Manager::_DenyReward() { setActive(rewardInterScript, false); }
+// A bonus video left early pays nothing; the result goes on with its double-coins button. The
+// reward bar waits for the next completion.
+void UI_Manager::_DenyReward() {
+  setActive(rewardInterScript, false);
+  NoThanks_RewardedInter();
+}
 
 // ------------------------------------------------------------------ leaving a result
 
