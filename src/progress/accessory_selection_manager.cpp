@@ -114,7 +114,8 @@ void AccessorySelectionManager::SetNoItem() {
 void AccessorySelectionManager::Unlock_Item(int num) {
   if (!knownItem(num, "Unlock_Item")) return;
   Rotate(kTurnSeconds);
-  setActive(_okButton, false);
+  // The way on stays through a preview: it leaves with the stored choice.
+  setActive(_okButton, true);
   item_num = num;
   showOnModel(num);
 }

@@ -29,7 +29,7 @@ class AccessorySelectionManager : public engine::Component {
   engine::SkinnedMeshRenderer* _skinnedMesh = nullptr;  // the cat's body (Shirt)
   std::vector<engine::Material*> _mats;                 // item materials by item number
   engine::Material* defaut_MAt = nullptr;               // the body without a shirt
-  engine::GameObject* _okButton = nullptr;              // hidden while a locked item is previewed
+  engine::GameObject* _okButton = nullptr;              // the way on; kept through previews
   std::vector<engine::GameObject*> _locks;              // lock overlays by item number
   engine::ui::Text* coinText = nullptr;
   engine::GameObject* notEnoughCoins = nullptr;
