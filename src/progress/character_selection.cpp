@@ -156,6 +156,8 @@ void CharacterSelection::ChangePriceTag(int catNum) {
   if (catNum >= 1 && catNum <= 4) setText(priceText, std::to_string(priceOf(catNum)));
 }
 
+void CharacterSelection::BackButton() { engine().loadScene("MainMenu"); }
+
 void CharacterSelection::LoadScene(std::string scene) {
   ShowInterstitial();
   startRoutine(LoadSceneAfterDelay(std::move(scene)));

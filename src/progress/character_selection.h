@@ -63,6 +63,8 @@ class CharacterSelection : public engine::Component {
   void ChangePriceTag(int catNum);
   // Requests an interstitial, then shows `loading`, hides the cat, waits 1 s and loads `scene`.
   void LoadScene(std::string scene);
+  // Back to the main menu, as Esc or the back button asks.
+  void BackButton();
   void ShowInterstitial();
 
   // The price of cat 1..4 in coins; 0 for any other position.

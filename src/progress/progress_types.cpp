@@ -106,6 +106,7 @@ void registerProgressTypes(engine::Registry& registry) {
       .op("CatBoughtSuccessfully", &CharacterSelection::CatBoughtSuccessfully)
       .op("ChangePriceTag", &CharacterSelection::ChangePriceTag)
       .op("LoadScene", &CharacterSelection::LoadScene)
+      .op("BackButton", &CharacterSelection::BackButton)
       .op("ShowInterstitial", &CharacterSelection::ShowInterstitial);
 
   registry.data<CatFit>("CatFit")
