@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/script/script_runner.h"
 #include "platform/platform_settings.h"
 
 namespace app {
@@ -22,6 +23,14 @@ std::string usage() {
          "  pawprint levels verify|solve N [--scenes DIR]\n"
          "  pawprint levels generate --count N --seed S [--out FILE]\n"
          "  pawprint ads report [--profile NAME | --data-dir DIR] [--json]\n";
+}
+
+std::string helpText(const CommandLine& options) {
+  if (options.command != "play") return usage();
+  return usage() +
+         "\nA play script has one command a line; '#' starts a comment. Commands and "
+         "expectations:\n" +
+         script::commandReference(false);
 }
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -152,6 +161,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.verbose = true;
     } else if (arg == "--developer") {
       out.developer = true;
+    } else if (arg == "--help" || arg == "-h") {
+      out.help = true;
     } else if (arg == "--has-window-support") {
       out.hasWindowSupport = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -164,7 +175,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       return false;
     }
   }
-  if (out.command == "play" && out.files.empty()) {
+  if (out.command == "play" && out.files.empty() && !out.help) {
     error = "play needs at least one script file";
     return false;
   }

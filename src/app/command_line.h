@@ -21,6 +21,7 @@ struct CommandLine {
   bool verbose = false;
   bool developer = false;  // show the developer's tools (never in a player's build)
   bool json = false;       // ads report: for tools
+  bool help = false;       // --help: print the help of the command and quit
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
   std::string screenshot;  // render a frame to this PNG and quit
@@ -41,6 +42,8 @@ struct CommandLine {
 // False with `error` naming the flag at fault.
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
 std::string usage();
+// What --help prints: the usage, and for `play` every script command and expectation.
+std::string helpText(const CommandLine& options);
 // False with `error` when a --platform setting names an unknown key or a value it does not take.
 bool checkPlatformSettings(const CommandLine& options, std::string& error);
 

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     std::cerr << "pawprint: " << error << "\n" << app::usage();
     return 2;
   }
+  if (options.help) {
+    std::cout << app::helpText(options);
+    return 0;
+  }
   app::registerGameTypes();  // the stand-ins' settings are known from here on
   if (!app::checkPlatformSettings(options, error)) {
     std::cerr << "pawprint: " << error << "\n";

@@ -75,6 +75,29 @@ TEST(CommandLine, BadFlagsNameTheFault) {
   }
 }
 
+TEST(CommandLine, HelpListsTheScriptCommandsForPlay) {
+  struct Case {
+    std::vector<std::string> words;
+    bool listsCommands;
+  };
+  const Case cases[] = {
+      {{"play", "--help"}, true},
+      {{"play", "-h", "a.play"}, true},
+      {{"--help"}, false},
+      {{"validate", "--help"}, false},
+  };
+  for (const auto& c : cases) {
+    CommandLine out;
+    std::string error;
+    ASSERT_TRUE(parse(c.words, out, error)) << c.words.back() << ": " << error;
+    EXPECT_TRUE(out.help);
+    const std::string text = helpText(out);
+    EXPECT_NE(text.find("usage:"), std::string::npos);
+    for (const char* command : {"\ntap PATH", "\nexpect inactive PATH", "\nwait-scene"})
+      EXPECT_EQ(text.find(command) != std::string::npos, c.listsCommands) << command << text;
+  }
+}
+
 TEST(CommandLine, PlatformSettingsAreCheckedAgainstTheKnownKeys) {
   registerGameTypes();
   CommandLine c;
