@@ -31,8 +31,24 @@ engine::Routine DailyBonus::CheckAfterDelay() {
   decide();
 }
 
+bool DailyBonus::clockSetBack() {
+  auto& store = engine().store();
+  const int64_t now = engine().clock().utcMillis();
+  if (store.HasKey(GameConstants::DAILY_BONUS_SEEN_TIME)) {
+    const auto seen = decodeClaimTime(store.GetString(GameConstants::DAILY_BONUS_SEEN_TIME, ""));
+    if (seen && *seen > now) return true;
+  }
+  store.SetString(GameConstants::DAILY_BONUS_SEEN_TIME, encodeClaimTime(now));
+  store.Flush();
+  return false;
+}
+
 void DailyBonus::decide() {
   auto& store = engine().store();
+  if (clockSetBack()) {
+    setActive(cpCardManager, true);
+    return;
+  }
   if (GameConstants::GetDailyBonusDontShowAgain() != 1) {
     setActive(cpCardManager, true);
     return;

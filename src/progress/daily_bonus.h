@@ -1,7 +1,9 @@
 #pragma once
 // The main menu's daily bonus: a row of day buttons of which only the day due can be claimed,
 // once at least a whole day has passed since the last claim. Two or more days break the streak
-// and day 0 is offered again; after the last day the bonus ends for good.
+// and day 0 is offered again; after the last day the bonus ends for good. A clock set back
+// behind the latest time the bonus saw pays nothing, even after a broken streak dropped the
+// claim time.
 #include <vector>
 
 #include "engine/object/component.h"
@@ -47,6 +49,8 @@ class DailyBonus : public engine::Component {
 
  private:
   void decide();
+  // True when the clock stands before the latest time seen; else that time moves up to now.
+  bool clockSetBack();
   engine::Routine CheckAfterDelay();
   engine::Routine OpenNextFrame();
   engine::Routine HideRewardLater();

@@ -15,6 +15,8 @@ class GameConstants {
   static inline const std::string DAILY_BONUS_DONT_SHOW_AGAIN = "DAILY_BONUS_DONT_SHOW_AGAIN";
   static inline const std::string DAILY_BONUS_NUMBER = "DAILY_BONUS_NUMBER_";
   static inline const std::string DAILY_BONUS_LAST_TIME = "DAILY_BONUS_LAST_TIME_";
+  // The latest instant the daily bonus looked at the clock, in the claim time's format.
+  static inline const std::string DAILY_BONUS_SEEN_TIME = "DAILY_BONUS_SEEN_TIME_";
 
   // Read and write the running game's store.
   static void SetDailyBonusDontShowAgain(int value);
