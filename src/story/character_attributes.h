@@ -2,6 +2,7 @@
 // One playable character, on its body object (the object switched on while it is played): what
 // the character switcher gives the player's animator, capsule, camera target and HUD.
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/object/component.h"
@@ -17,6 +18,8 @@ class CharacterAttributes : public engine::Component {
  public:
   int key = 0;       // the number ChangeCharacter takes
   std::string name;  // shown in the HUD's player title
+  // For a body that wears the chosen cat's skin: the title by "SelectedSkin", in place of `name`.
+  std::vector<std::string> skinNames;
   // Images are drawn from named icon shapes (see the HUD's Image `icon`).
   std::string icon;
   engine::AnimatorController* animator = nullptr;

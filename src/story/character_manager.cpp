@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/physics/character_controller.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/graphic.h"
 #include "story/character_attributes.h"
 #include "story/game_manager.h"
@@ -37,6 +38,20 @@ void CharacterManager::onFirstFrame() {
     return;
   }
   takePlayerParts();
+  // The body on show from the start has its badge too, not only one switched to later.
+  for (Mowl::CharacterAttributes* character : CharacterAttributes)
+    if (character && character->gameObject().activeSelf()) showOnHud(*character);
+}
+
+void CharacterManager::showOnHud(const Mowl::CharacterAttributes& character) {
+  UI_Manager* hud = UI_Manager::Instance();
+  if (!hud) return;
+  if (hud->playerIcon) hud->playerIcon->icon = character.icon;
+  std::string title = character.name;
+  const int skin = engine().store().GetInt("SelectedSkin", 0);
+  if (skin >= 0 && static_cast<size_t>(skin) < character.skinNames.size())
+    title = character.skinNames[static_cast<size_t>(skin)];
+  if (hud->playerTitle) hud->playerTitle->setText(title);
 }
 
 void CharacterManager::takePlayerParts() {
@@ -64,9 +79,8 @@ void CharacterManager::ChangeCharacter(int num) {
 void CharacterManager::apply(Mowl::CharacterAttributes& character) {
   character.gameObject().setActive(true);
   if (auto* session = GameManager::Instance()) session->playerMesh = &character.gameObject();
+  showOnHud(character);
   UI_Manager* hud = UI_Manager::Instance();
-  if (hud && hud->playerIcon) hud->playerIcon->icon = character.icon;
-  if (hud && hud->playerTitle) hud->playerTitle->setText(character.name);
   if (animator) {
     animator->avatar = character.avatar;
     animator->setController(character.animator);

@@ -38,6 +38,8 @@ class CharacterManager : public engine::Component {
  private:
   void takePlayerParts();
   void apply(Mowl::CharacterAttributes& character);
+  // The badge's icon and title: the cat's chosen name where the body wears the chosen skin.
+  void showOnHud(const Mowl::CharacterAttributes& character);
   bool duplicate_ = false;
 };
 

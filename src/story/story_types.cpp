@@ -202,6 +202,7 @@ void registerStoryTypes(engine::Registry& registry) {
   registry.component<CharacterAttributes>("CharacterAttributes")
       .field("key", &CharacterAttributes::key)
       .field("name", &CharacterAttributes::name)
+      .field("skinNames", &CharacterAttributes::skinNames)
       .field("icon", &CharacterAttributes::icon)
       .field("animator", &CharacterAttributes::animator)
       .field("avatar", &CharacterAttributes::avatar)

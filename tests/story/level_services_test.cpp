@@ -439,9 +439,11 @@ TEST_P(StoryScene, TheLevelMusicFallsSilentWhilePausedAndTheCatIsTheFirstCharact
   EXPECT_TRUE(game.shown("Player/Girl"));
   EXPECT_EQ(game.at<engine::ui::Text>("HUD/PlayerBadge/PlayerTitle").text, "Mia");
   EXPECT_GT(capsule.height, 1.0f);
+  game.store().SetInt("SelectedSkin", 2);
   InstanceManager::Instance()->ChangeCharacter(0);
   EXPECT_TRUE(game.shown("Player/Model"));
-  EXPECT_EQ(game.at<engine::ui::Text>("HUD/PlayerBadge/PlayerTitle").text, "Cat");
+  EXPECT_EQ(game.at<engine::ui::Text>("HUD/PlayerBadge/PlayerTitle").text, "Midnight")
+      << "the cat goes by the name chosen for it";
   EXPECT_FLOAT_EQ(capsule.height, 0.76f);
 }
 
