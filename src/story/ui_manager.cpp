@@ -197,6 +197,9 @@ void UI_Manager::HideHomeConfirm() {
 
 void UI_Manager::LevelComplete(int reward) {
   doubleCoinsGranted_ = false;
+  // The mission is over: its hint goes with it rather than standing over the result.
+  setText(hintText, "");
+  setActive(hintPanel, false);
   setActive(completePanel, true);
   setText(coinsCompleteText, std::to_string(reward));
 }
