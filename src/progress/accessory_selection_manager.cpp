@@ -98,13 +98,17 @@ void AccessorySelectionManager::Select_Mat(int id) {
   Rotate(kTurnSeconds);
 }
 
-void AccessorySelectionManager::SetNoItem() {
+void AccessorySelectionManager::takeOffOnModel() {
   if (_category == Category1::Shirt) {
     if (_skinnedMesh) _skinnedMesh->material = defaut_MAt;
   } else {
     for (auto* mesh : _mesh)
       if (mesh) mesh->gameObject().setActive(false);
   }
+}
+
+void AccessorySelectionManager::SetNoItem() {
+  takeOffOnModel();
   engine().store().DeleteKey(selectedKey(_category));
   engine().store().Flush();
   setActive(_okButton, true);
@@ -114,10 +118,21 @@ void AccessorySelectionManager::SetNoItem() {
 void AccessorySelectionManager::Unlock_Item(int num) {
   if (!knownItem(num, "Unlock_Item")) return;
   Rotate(kTurnSeconds);
-  // The way on stays through a preview: it leaves with the stored choice.
-  setActive(_okButton, true);
+  setActive(_okButton, false);
   item_num = num;
   showOnModel(num);
+}
+
+void AccessorySelectionManager::endPreview() {
+  const engine::KeyValueStore& store = engine().store();
+  const std::string key = selectedKey(_category);
+  const int worn = store.HasKey(key) ? store.GetInt(key, -1) : -1;
+  const size_t count = usesModels(_category) ? _mesh.size() : _mats.size();
+  if (worn >= 0 && static_cast<size_t>(worn) < count)
+    showOnModel(worn);
+  else
+    takeOffOnModel();
+  setActive(_okButton, true);
 }
 
 void AccessorySelectionManager::RewardGranted() {
@@ -140,6 +155,9 @@ void AccessorySelectionManager::BuyOnCoins(int price) {
   engine::KeyValueStore& store = engine().store();
   const int coins = store.GetInt(GameConstants::coins, 0);
   if (coins < price) {
+    // The purchase is refused, so the preview ends: the cat wears its stored choice again and the
+    // way on is back.
+    endPreview();
     setActive(notEnoughCoins, true);
     return;
   }
@@ -156,8 +174,8 @@ void AccessorySelectionManager::WatchADBtn() {
     if (!self) return;
     if (Confirm_Selection* scene = Confirm_Selection::_instance())
       setActive(scene->noAdAvailable, true);
-    // The player is not left without a way on.
-    setActive(self->_okButton, true);
+    // No unlock: the preview ends, so the player is not left without a way on.
+    self->endPreview();
   };
   const bool asked = ads::withTrovix(false, [&](ads::Trovix& trovix) {
     trovix.showRewardedVideoAds(

@@ -29,7 +29,7 @@ class AccessorySelectionManager : public engine::Component {
   engine::SkinnedMeshRenderer* _skinnedMesh = nullptr;  // the cat's body (Shirt)
   std::vector<engine::Material*> _mats;                 // item materials by item number
   engine::Material* defaut_MAt = nullptr;               // the body without a shirt
-  engine::GameObject* _okButton = nullptr;              // the way on; kept through previews
+  engine::GameObject* _okButton = nullptr;              // hidden while a locked item is previewed
   std::vector<engine::GameObject*> _locks;              // lock overlays by item number
   engine::ui::Text* coinText = nullptr;
   engine::GameObject* notEnoughCoins = nullptr;
@@ -46,7 +46,8 @@ class AccessorySelectionManager : public engine::Component {
   void SetNoItem();
   // Shows locked item `num` on the model without storing anything.
   void Unlock_Item(int num);
-  // Unlocks the previewed item for `price` coins when the balance allows.
+  // Unlocks the previewed item for `price` coins when the balance allows; otherwise the preview
+  // ends (the stored choice is worn again) and the not-enough-coins panel opens.
   void BuyOnCoins(int price);
   // Asks the ad layer for a rewarded video that unlocks the previewed item.
   void WatchADBtn();
@@ -63,6 +64,10 @@ class AccessorySelectionManager : public engine::Component {
 
  private:
   void refreshWornMarks();
+  void takeOffOnModel();
+  // Ends a locked item's preview without an unlock: the stored choice is back on the model and
+  // the confirm button shows again.
+  void endPreview();
   bool knownItem(int id, const char* operation) const;
   void showOnModel(int id);
   void refreshCoins();

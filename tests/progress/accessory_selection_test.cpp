@@ -206,7 +206,7 @@ TEST(AccessorySelection, PreviewingALockedItemAndLeavingKeepsTheWornOne) {
   game.panel("Caps").Unlock_Item(2);
   EXPECT_TRUE(game.shown("Cat/Cap2"));
   EXPECT_FALSE(game.shown("Cat/Cap0"));
-  EXPECT_TRUE(game.shown("Ok")) << "the way on stays, with the worn item";
+  EXPECT_FALSE(game.shown("Ok")) << "no confirming a locked item";
   EXPECT_EQ(game.panel("Caps").item_num, 2);
   EXPECT_EQ(game.store().GetInt("SelectedCap", -1), 0);
   EXPECT_FALSE(game.store().HasKey("UnlockCap2"));
@@ -242,7 +242,9 @@ TEST(AccessorySelection, BuyingNeedsTheWholePrice) {
       EXPECT_EQ(game.store().GetInt("SelectedCap", -1), 0);
       EXPECT_TRUE(game.shown("NotEnough"));
       EXPECT_TRUE(game.shown("Caps/Lock2"));
+      // The refused purchase ends the preview: the stored cap is back and so is the way on.
       EXPECT_TRUE(game.shown("Ok"));
+      EXPECT_FALSE(game.shown("Cat/Cap2"));
     }
   }
 }
@@ -338,7 +340,7 @@ TEST(AccessorySelection, ATapOnALockedItemPreviewsItAndSaysWhatUnlocksItWithoutW
   EXPECT_EQ(game.store().GetInt("SelectedBow", -1), 0) << "nothing locked is worn for free";
   EXPECT_EQ(game.panel("Bows").item_num, 1);
   EXPECT_EQ(game.materialOf("Cat/Bow"), game.material("Blue"));
-  EXPECT_TRUE(game.shown("Ok"));
+  EXPECT_FALSE(game.shown("Ok"));
   EXPECT_TRUE(game.shown("Notice"));
   EXPECT_EQ(game.at<engine::ui::Text>("Notice/Text").text,
             "Locked: 150 coins or a video unlocks it.");
