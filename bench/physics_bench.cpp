@@ -85,6 +85,47 @@ void BM_Step200BoxesWithContactHandlers(benchmark::State& state) {
 }
 BENCHMARK(BM_Step200BoxesWithContactHandlers)->Unit(benchmark::kMillisecond);
 
+// A furnished room: 2,000 static colliders three levels down the scene tree, 200 boxes asleep
+// on the floor, and two boxes that keep sliding. Nothing but the sliding pair moves, so a step
+// should cost little more than theirs.
+void BM_StepMostlyStaticScene(benchmark::State& state) {
+  Board board(0);
+  engine::Engine& engine = *board.engine;
+  auto* room = engine.createObject("Room");
+  room->transform().localPosition = engine::Vec3(0, 0, 40);
+  for (int group = 0; group < 40; ++group) {
+    auto* shelf = engine.createObject("Shelf");
+    shelf->transform().setParent(&room->transform(), false);
+    shelf->transform().localPosition = engine::Vec3(static_cast<float>(group) * 4 - 80, 0, 0);
+    shelf->transform().setLocalEulerAngles(engine::Vec3(0, static_cast<float>(group) * 9, 0));
+    for (int i = 0; i < 50; ++i) {
+      auto* prop = engine.createObject("Prop");
+      prop->transform().setParent(&shelf->transform(), false);
+      prop->transform().localPosition = engine::Vec3(0, 0.5f + static_cast<float>(i) * 1.1f, 0);
+      prop->addComponent<BoxCollider>();
+    }
+  }
+  std::vector<Rigidbody*> sliding;
+  for (int i = 0; i < 202; ++i) {
+    auto* box = engine.createObject("Box");
+    box->transform().localPosition = engine::Vec3(static_cast<float>(i % 20) * 3 - 30, 0.5f,
+                                                  static_cast<float>(i / 20) * 3 - 30);
+    box->addComponent<BoxCollider>();
+    auto* body = box->addComponent<Rigidbody>();
+    body->constraints = RigidbodyConstraints::FreezeRotation;
+    if (i >= 200) sliding.push_back(body);
+  }
+  for (int i = 0; i < 150; ++i) board.frame();  // the resting boxes fall asleep
+  int frames = 0;
+  for (auto _ : state) {
+    if (frames++ % 25 == 0)
+      for (auto* body : sliding) body->setVelocity(engine::Vec3(frames % 50 ? 2.0f : -2.0f, 0, 0));
+    board.frame();
+  }
+  state.SetLabel("2,000 static colliders, 200 bodies asleep, 2 moving");
+}
+BENCHMARK(BM_StepMostlyStaticScene)->Unit(benchmark::kMicrosecond);
+
 void BM_Raycast200Boxes(benchmark::State& state) {
   Board board(200);
   PhysicsWorld& physics = world(*board.engine);

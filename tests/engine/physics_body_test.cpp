@@ -155,6 +155,24 @@ TEST(PhysicsBody, KinematicSwitchHoldsTheBodyAndReleasesIt) {
   EXPECT_LT(crate->transform().position().y, held - 1.0f);
 }
 
+// A box asleep on a floor that hangs under a parent: moving the parent away (the floor's own
+// Transform untouched) wakes the box and it falls; put back, the floor holds what lands on it.
+TEST(PhysicsBody, BoxAsleepOnAFloorWhoseParentMovesAwayFalls) {
+  World w;
+  GameObject* stage = w.t->createObject("Stage");
+  GameObject* floor = w.floor();
+  floor->transform().setParent(&stage->transform(), false);
+  GameObject* box = w.box("Box", Vec3(0, 0.5f, 0), Vec3(1), true);
+  w.run(3.0);
+  ASSERT_NEAR(box->transform().position().y, 0.5f, 0.02f);
+  stage->transform().localPosition.x = 40;
+  w.run(0.5);
+  EXPECT_LT(box->transform().position().y, -0.5f);
+  stage->transform().localPosition = Vec3(0, -5, 0);
+  w.run(3.0);
+  EXPECT_NEAR(box->transform().position().y, -4.5f, 0.05f);
+}
+
 TEST(PhysicsBody, TriggerCarriedByABodyFollowsItAndMeetsStaticColliders) {
   struct Sensor : Component, ContactHandler {
     std::vector<std::string> seen;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -160,6 +161,73 @@ TEST(PhysicsQuery, QueriesSeeTransformsMovedSinceTheLastStep) {
   ASSERT_TRUE(row.physics().raycast(Vec3(0), Vec3(0, 0, 1), 100, kAll, hit, false));
   EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
+
+// A static box two levels down the tree, seen by a ray from z = -10 along +Z; each case changes
+// one thing at one level after the world has recorded the tree, and the ray must see the box
+// where it now is.
+struct StaticMove {
+  const char* name;
+  std::function<void(GameObject& root, GameObject& shelf, GameObject& box)> change;
+  float distance;  // to the box's near face
+};
+
+class PhysicsStaticMoved : public ::testing::TestWithParam<StaticMove> {};
+
+TEST_P(PhysicsStaticMoved, QueriesAndStepsSeeTheNewPose) {
+  TestEngine t;
+  GameObject* root = t->createObject("Room");
+  GameObject* shelf = t->createObject("Shelf");
+  shelf->transform().setParent(&root->transform(), false);
+  GameObject* box = t->createObject("Box");
+  box->transform().setParent(&shelf->transform(), false);
+  box->transform().localPosition = Vec3(0, 0, 3);
+  box->addComponent<BoxCollider>();
+  PhysicsWorld& physics = world(*t.engine);
+  RaycastHit hit;
+  for (int i = 0; i < 3; ++i) t.frame(1.0 / 50.0);
+  ASSERT_TRUE(physics.raycast(Vec3(0, 0, -10), Vec3(0, 0, 1), 100, kAll, hit, false));
+  ASSERT_NEAR(hit.distance, 12.5f, 1e-3f);
+  GetParam().change(*root, *shelf, *box);
+  t.frame(1.0 / 50.0);
+  ASSERT_TRUE(physics.raycast(Vec3(0, 0, -10), Vec3(0, 0, 1), 100, kAll, hit, false));
+  EXPECT_NEAR(hit.distance, GetParam().distance, 1e-3f);
+  EXPECT_EQ(hit.gameObject, box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsStaticMoved,
+    ::testing::Values(StaticMove{"OwnPosition",
+                                 [](GameObject&, GameObject&, GameObject& box) {
+                                   box.transform().localPosition.z = 4;
+                                 },
+                                 13.5f},
+                      StaticMove{"ParentPosition",
+                                 [](GameObject&, GameObject& shelf, GameObject&) {
+                                   shelf.transform().localPosition.z = 2;
+                                 },
+                                 14.5f},
+                      StaticMove{"RootRotation",
+                                 [](GameObject& root, GameObject&, GameObject&) {
+                                   root.transform().setLocalEulerAngles(Vec3(0, 180, 0));
+                                 },
+                                 6.5f},
+                      StaticMove{"ParentScale",
+                                 [](GameObject&, GameObject& shelf, GameObject&) {
+                                   shelf.transform().localScale = Vec3(2);
+                                 },
+                                 15.0f},
+                      StaticMove{"Center",
+                                 [](GameObject&, GameObject&, GameObject& box) {
+                                   box.getComponent<BoxCollider>()->center = Vec3(0, 0, 1);
+                                 },
+                                 13.5f},
+                      StaticMove{"Reparented",
+                                 [](GameObject& root, GameObject&, GameObject& box) {
+                                   box.transform().setParent(&root.transform(), false);
+                                   root.transform().localPosition.z = 5;
+                                 },
+                                 17.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string> namesOf(const std::vector<Collider*>& colliders) {
   std::vector<std::string> names;

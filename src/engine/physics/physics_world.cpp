@@ -69,6 +69,24 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
   return false;
 }
 
+// Compares the tree above `transform` with the one recorded in `chain`, recording it afresh
+// when they differ; true when nothing changed.
+bool sameChain(const Transform& transform, std::vector<ChainLink>& chain) {
+  size_t level = 0;
+  const Transform* t = &transform;
+  for (; t && level < chain.size(); t = t->parent(), ++level) {
+    const ChainLink& link = chain[level];
+    if (link.transform != t || link.position != t->localPosition ||
+        link.rotation != t->localRotation || link.scale != t->localScale)
+      break;
+  }
+  if (!t && level == chain.size()) return true;
+  chain.clear();
+  for (t = &transform; t; t = t->parent())
+    chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  return false;
+}
+
 Pose transformPose(const Transform& transform) {
   return {transform.position(), transform.rotation()};
 }
@@ -318,6 +336,7 @@ void WorldState::addBody(Rigidbody& rigidbody) {
   rigidbody.world_ = &owner;
   rigidbody.entry_ = entry.get();
   bodyByObject.try_emplace(&rigidbody.gameObject(), entry.get());
+  ++bodiesVersion;
   bodies.emplace_back(entry->id, std::move(entry));
 }
 
@@ -338,6 +357,7 @@ void WorldState::removeBody(Rigidbody& rigidbody) {
   if (auto it = bodyByObject.find(&rigidbody.gameObject());
       it != bodyByObject.end() && it->second == entry) {
     bodyByObject.erase(it);
+    ++bodiesVersion;
     // Another body on the same object takes over.
     for (auto& [otherId, other] : bodies)
       if (other.get() != entry && &other->rigidbody->gameObject() == &rigidbody.gameObject()) {
@@ -426,8 +446,11 @@ int WorldState::layerMask(const Entry& entry) const {
 }
 
 void WorldState::addToWorld(ColliderEntry& entry) {
-  if (entry.object && !entry.object->getBroadphaseHandle())
+  if (entry.object && !entry.object->getBroadphaseHandle()) {
     world->addCollisionObject(entry.object.get(), layerBit(entry), layerMask(entry));
+    // Its box as a step would size it (with the contact margin): objects asleep get no other.
+    world->updateSingleAabb(entry.object.get());
+  }
 }
 
 void WorldState::removeFromWorld(ColliderEntry& entry) {
@@ -465,6 +488,10 @@ void WorldState::buildColliderObject(ColliderEntry& entry) {
   if (entry.controller) flags |= btCollisionObject::CF_CHARACTER_OBJECT;
   object->setCollisionFlags(flags);
   if (entry.motion != Motion::Static) object->setActivationState(DISABLE_DEACTIVATION);
+  // Bullet refreshes the boxes of active objects every step; a solid static one is moved only
+  // by placeObject, which refreshes its box itself. Moving bodies still meet it.
+  else if (!entry.trigger)
+    object->setActivationState(ISLAND_SLEEPING);
   entry.pose = shapePose(entry);
   const btTransform placed = toBt(entry.pose.position, entry.pose.rotation);
   object->setWorldTransform(placed);
@@ -475,8 +502,14 @@ void WorldState::buildColliderObject(ColliderEntry& entry) {
 
 void WorldState::syncCollider(ColliderEntry& entry) {
   Collider& collider = *entry.collider;
-  BodyEntry* body = entry.controller ? nullptr : bodyFor(collider);
-  entry.scale = collider.transform().lossyScale();
+  // Most colliders stand still: their tree, center and the set of bodies are as last time.
+  const bool still = sameChain(collider.transform(), entry.chain) &&
+                     entry.chainCenter == collider.center && entry.chainBodies == bodiesVersion &&
+                     entry.built;
+  entry.chainCenter = collider.center;
+  entry.chainBodies = bodiesVersion;
+  BodyEntry* body = entry.controller ? nullptr : still ? entry.body : bodyFor(collider);
+  if (!still) entry.scale = collider.transform().lossyScale();
   const ShapeSpec spec = collider.shapeSpec(entry.scale);
   const bool trigger = !entry.controller && collider.isTrigger;
   const int layer = layerOf(entry);
@@ -488,7 +521,7 @@ void WorldState::syncCollider(ColliderEntry& entry) {
   const bool rebuild = !entry.built || body != entry.body || !(spec == entry.spec) ||
                        trigger != entry.trigger || layer != entry.layer || motion != entry.motion;
   if (!rebuild) {
-    if (entry.object) placeObject(entry, shapePose(entry));
+    if (entry.object && !still) placeObject(entry, shapePose(entry));
     return;
   }
   BodyEntry* formerBody = entry.childIndex >= 0 ? entry.body : nullptr;
@@ -727,6 +760,9 @@ void WorldState::writeBack() {
       entry->moveRotation.reset();
     }
     const btTransform& pose = entry->body->getWorldTransform();
+    // A body Bullet left where it was (asleep, or resting) keeps the Transform it has.
+    if (pose == entry->wroteBack && !entry->rigidbody->isKinematic) continue;
+    entry->wroteBack = pose;
     transform.setPosition(fromBt(pose.getOrigin()));
     transform.setRotation(glm::normalize(fromBt(pose.getRotation())));
     entry->written = transformPose(transform);

@@ -55,6 +55,16 @@ struct Entry {
 
 struct BodyEntry;
 
+// One level of an object's place in the tree: while every level's local values are as they were,
+// so are the world pose and scale.
+struct ChainLink {
+  const Transform* transform = nullptr;
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1.0f};
+  bool operator==(const ChainLink&) const = default;
+};
+
 struct ColliderEntry : Entry {
   ColliderEntry() : Entry(Kind::Collider) {}
   Collider* collider = nullptr;
@@ -71,6 +81,11 @@ struct ColliderEntry : Entry {
   Vec3 childCenter{0.0f}, childScale{0.0f};
   Pose pose;  // world pose of the shape last given to Bullet
   bool layerReported = false;
+  // The tree above the collider at the last sync, its center then and the bodies' version:
+  // while all three hold, its body, scale and pose need no recomputing.
+  std::vector<ChainLink> chain;
+  Vec3 chainCenter{0.0f};
+  uint64_t chainBodies = 0;
 };
 
 // Hands a kinematic body the pose it should reach during the step, so Bullet derives the
@@ -92,6 +107,7 @@ struct BodyEntry : Entry {
   bool shapeDirty = true;
   bool inWorld = false;
   Pose written;  // the Transform pose the simulation last agreed with
+  btTransform wroteBack = btTransform::getIdentity();  // the body's pose when last written back
   // Settings as last given to Bullet.
   bool kinematicApplied = false;
   float massApplied = -1;
@@ -190,7 +206,8 @@ struct WorldState {
   std::vector<std::pair<uint64_t, std::unique_ptr<ColliderEntry>>> colliders;
   std::vector<std::pair<uint64_t, std::unique_ptr<BodyEntry>>> bodies;
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;  // the first body on each
-  bool aabbsStale = false;  // bodies moved in a step since their boxes were last refreshed
+  uint64_t bodiesVersion = 1;  // changes whenever bodyByObject does
+  bool aabbsStale = false;     // bodies moved in a step since their boxes were last refreshed
   // The pairs touching after the last step, by key. Kept with the step's scratch lists between
   // steps, so a step reuses their room.
   std::vector<std::pair<PairKey, PairState>> pairs;
