@@ -177,6 +177,15 @@ struct Renderer::Impl {
   std::vector<Instance> instances;
   std::vector<Batch> batches;  // opaque, then transparent, then the shadow casters
   size_t firstTransparentBatch = 0, firstCasterBatch = 0;
+  // What the shadow map now holds: drawn again only when the sun's box or a caster changed.
+  struct CasterPose {
+    const GpuMesh* mesh;
+    Mat4 model;
+    bool operator==(const CasterPose&) const = default;
+  };
+  std::vector<CasterPose> shadowHolds, shadowWants;
+  Mat4 shadowHoldsLight{0.0f};
+  bool shadowHeld = false;
   GLuint instanceBuffer = 0;
   std::vector<ParticleVertex> particleVertices;
   struct UiItem {
@@ -500,7 +509,17 @@ struct Renderer::Impl {
     const Mat4 viewProjection = camera.projection * camera.view;
     gather(engine, camera, viewProjection, shadows ? &lightViewProjection : nullptr);
 
+    bool redrawShadows = false;
     if (shadows) {
+      shadowWants.clear();
+      for (const DrawItem& item : casters) shadowWants.push_back({item.mesh, item.model});
+      redrawShadows =
+          !shadowHeld || lightViewProjection != shadowHoldsLight || shadowWants != shadowHolds;
+    }
+    if (redrawShadows) {
+      std::swap(shadowHolds, shadowWants);
+      shadowHoldsLight = lightViewProjection;
+      shadowHeld = true;
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
       glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
       glClear(GL_DEPTH_BUFFER_BIT);
