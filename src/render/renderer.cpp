@@ -433,28 +433,32 @@ struct Renderer::Impl {
       if (ray.y < -1e-3f && from.y > kCasterHeight)
         region.push_back(from + ray * ((from.y - kCasterHeight) / -ray.y));
     }
-    Vec3 centre(0.0f);
-    for (const Vec3& p : region) centre += p / static_cast<float>(region.size());
+    // The sun looks along its direction through the world's origin, so its view moves only when
+    // the sun does; the square and its depth span snap to whole steps within it.
     const Vec3 up = std::abs(direction.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const Mat4 view = glm::lookAt(centre - direction * kLightBack, centre, up);
+    const Mat4 view = glm::lookAt(-direction * kLightBack, Vec3(0.0f), up);
     Vec2 low(1e9f), high(-1e9f);
-    float deepest = 0;
+    float nearest = 1e9f, deepest = -1e9f;
     for (const Vec3& p : region) {
       const Vec3 q = Vec3(view * Vec4(p, 1));
       low = glm::min(low, Vec2(q));
       high = glm::max(high, Vec2(q));
+      nearest = std::min(nearest, -q.z);
       deepest = std::max(deepest, -q.z);
     }
+    // Casters up to kLightBack toward the sun from the nearest point seen.
+    nearest = std::floor(nearest - kLightBack + 0.5f);
+    deepest = std::ceil(deepest + 5.0f);
     // A square of a size that only changes in whole steps, around the region's middle.
     const float texels = static_cast<float>(options.shadowMapSize);
     const float extent = std::max(4.0f, std::ceil(std::max(high.x - low.x, high.y - low.y) + 1));
     const float texel = extent / texels;
     const Vec2 middle = glm::floor((low + high) * 0.5f / texel) * texel;
     LightFit fit;
-    fit.depthRange = deepest + 5.0f;
+    fit.depthRange = deepest - nearest;
     const Mat4 projection =
         glm::ortho(middle.x - extent / 2, middle.x + extent / 2, middle.y - extent / 2,
-                   middle.y + extent / 2, 0.5f, fit.depthRange);
+                   middle.y + extent / 2, nearest, deepest);
     fit.viewProjection = projection * view;
     fit.texelWorld = texel;
     return fit;
