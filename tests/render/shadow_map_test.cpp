@@ -97,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Change{"CasterGone",
                [](engine::Engine& engine) { engine.findByPath("Pillar")->setActive(false); }},
+        Change{"CameraMoved",
+               [](engine::Engine& engine) {
+                 engine.findByPath("Main Camera")->transform().localPosition =
+                     engine::Vec3(3, 5, -6);
+               }},
         Change{"SunTurned",
                [](engine::Engine& engine) {
                  engine.findByPath("Sun")->transform().setLocalEulerAngles(engine::Vec3(50, 20, 0));
