@@ -1,5 +1,10 @@
-// A level database file as `pawprint levels verify` reads it: read, every level it accepts
+// A level database file as `pawprint levels verify` reads it: read, the levels it accepts
 // checked and solved, and every solution found played back move by move to a won board.
+// An input's work is bounded, so a seed as large as the shipped file stays well inside the
+// per-input timeout under sanitizers: up to a dozen levels spread evenly over the file (the
+// first and the last among them) are checked, each search with a smaller state budget (a search
+// that gives up is an answer too).
+#include <algorithm>
 #include <cstdint>
 
 #include "fuzz_support.h"
@@ -8,6 +13,9 @@
 #include "puzzle/level/level_solver.h"
 
 namespace {
+
+constexpr size_t kLevelsPerInput = 12;
+constexpr size_t kStatesPerSearch = 100'000;
 
 void replay(const puzzle::Level& level, const puzzle::Solution& solution) {
   puzzle::BoardModel board(level);
@@ -40,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (database.faults().empty()) fuzz::fail("a rejected level database names no fault");
     return 0;
   }
-  for (const auto& level : database.levels) {
-    const puzzle::LevelReport report = puzzle::checkLevel(level);
+  puzzle::SearchLimits limits;
+  limits.states = kStatesPerSearch;
+  const size_t total = database.levels.size();
+  const size_t count = std::min(total, kLevelsPerInput);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t pick = count < 2 ? i : i * (total - 1) / (count - 1);
+    const puzzle::Level& level = database.levels[pick];
+    const puzzle::LevelReport report = puzzle::checkLevel(level, {}, limits);
     if (report.sound() && report.solution) replay(level, *report.solution);
   }
   return 0;
