@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 #include "ads/banners.h"
 #include "app/font_metrics.h"
@@ -98,7 +99,7 @@ class Checker {
       box.size = size / box.pixelsPerUnit;
       nodes_.clear();
       collect(top, ownCanvas ? box : engine::ui::childBox(box, top), -1, 0);
-      screenName_ = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+      screenName_ = screenName(screen);
       screen_ = size;
       checkTexts();
       checkControls(ownCanvas);
@@ -242,7 +243,12 @@ class Checker {
   }
 
   void checkTexts() {
-    const std::vector<int> controlNodes = controls();
+    // What a text must not run under or over: controls, and boxes (a coin bar, a panel).
+    std::vector<int> coverNodes = controls();
+    for (size_t i = 0; i < nodes_.size(); ++i)
+      if (boxImage(*nodes_[i].object) && nodes_[i].rect.w > 0 && nodes_[i].rect.h > 0 &&
+          !enabledComponent<engine::ui::Selectable>(*nodes_[i].object))
+        coverNodes.push_back(static_cast<int>(i));
     for (size_t i = 0; i < nodes_.size(); ++i) {
       const Node& node = nodes_[i];
       const auto* text = enabledComponent<engine::ui::Text>(*node.object);
@@ -275,18 +281,26 @@ class Checker {
       const Rect drawn = placed(*text, node.rect, block);
       checkInsideBox(static_cast<int>(i), drawn, asked);
       checkIcons(static_cast<int>(i), drawn, asked);
-      for (int c : controlNodes) {
+      for (int c : coverNodes) {
         if (c == static_cast<int>(i) || isAncestor(c, static_cast<int>(i)) ||
             !shownTogether(static_cast<int>(i), c))
           continue;
-        // A control over the whole text is an overlay on purpose (a lock over a level's
-        // number); one over a part of it hides a part of what it says.
-        const Rect over = intersection(drawn, nodes_[c].rect);
+        // A control or box over the whole text is an overlay on purpose (a lock over a level's
+        // number, a backdrop); one over a part of it hides a part of what it says.
+        // A box keeps the same gap as an icon: a title touching a coin bar reads as one.
+        const float gap = enabledComponent<engine::ui::Selectable>(*nodes_[c].object)
+                              ? 0.0f
+                              : 0.15f * static_cast<float>(asked);
+        const Rect around{drawn.x - gap, drawn.y, drawn.w + 2 * gap, drawn.h};
+        const Rect over = intersection(around, nodes_[c].rect);
         if (over.w > kSlack && over.h > kSlack && !inside(drawn, nodes_[c].rect))
           report("over " + node.object->path() + " " + nodes_[c].object->path(), *node.object,
                  over.w * over.h / (screen_.x * screen_.y),
-                 "its text runs over the control " + nodes_[c].object->path() + " by " +
-                     px(over.w) + " x " + px(over.h));
+                 "its text runs over the " +
+                     std::string(enabledComponent<engine::ui::Selectable>(*nodes_[c].object)
+                                     ? "control "
+                                     : "box ") +
+                     nodes_[c].object->path() + " by " + px(over.w) + " x " + px(over.h));
       }
     }
   }
@@ -429,6 +443,22 @@ void findTrees(GameObject& object, bool top, Checker& checker) {
 }
 
 }  // namespace
+
+std::string screenName(const ScreenSize& screen) {
+  const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+  if (screen.width <= 0 || screen.height <= 0) return size;
+  // Phones are sold by shapes that are no small fraction (19.5:9): name those the same way.
+  const double ratio = static_cast<double>(screen.width) / screen.height;
+  for (const char* shape : {"16:9", "4:3", "19.5:9", "16:10", "18:9", "20:9", "21:9", "3:2"}) {
+    const std::string s = shape;
+    const size_t colon = s.find(':');
+    const double w = std::stod(s.substr(0, colon)), h = std::stod(s.substr(colon + 1));
+    if (std::abs(ratio - w / h) < 0.01) return size + " (" + s + ")";
+  }
+  const int d = std::gcd(screen.width, screen.height);
+  return size + " (" + std::to_string(screen.width / d) + ":" + std::to_string(screen.height / d) +
+         ")";
+}
 
 std::vector<std::string> checkLayout(const std::vector<GameObject*>& roots, const std::string& file,
                                      FontMetrics& fonts, const LayoutCheckOptions& options) {

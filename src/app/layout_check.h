@@ -24,6 +24,9 @@ struct ScreenSize {
   int width = 0, height = 0;
 };
 
+// "1024x768 (4:3)": the size and the shape a player knows it by.
+std::string screenName(const ScreenSize& screen);
+
 using platform::SafeArea;
 
 struct LayoutCheckOptions {
@@ -33,8 +36,8 @@ struct LayoutCheckOptions {
 };
 
 // Faults of the UI below `roots` (objects built from `file`), one line each:
-// "<file>: <object path>: <what>, <by how much> at <screen>". At most one line per fault, at the
-// screen where it is worst.
+// "<file>: <object path>: <what>, <by how much> at <screen name>". At most one line per fault, at
+// the screen where it is worst.
 std::vector<std::string> checkLayout(const std::vector<engine::GameObject*>& roots,
                                      const std::string& file, FontMetrics& fonts,
                                      const LayoutCheckOptions& options = {});

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "../support/scenes_copy.h"
+#include "app/layout_check.h"
 
 namespace app {
 namespace {
@@ -86,16 +87,16 @@ TEST(ValidateLayout, NamesTheSceneTheObjectAndByHowMuch) {
                               "box\" does not fit its box: at \\d+ px it takes 2 line\\(s\\), "
                               "\\d+ px tall, and the box is \\d+ px tall \\(\\d+ px over\\); on "
                               "one line it is \\d+ px wide, \\d+ px more than the box's \\d+ px at "
-                              "\\d+x\\d+")))
+                              "\\d+x\\d+ \\((16:9|4:3|19\\.5:9)\\)")))
       << text;
   EXPECT_NE(text.find(file + ": Canvas/Play: the control overlaps Canvas/Quit by 100 px x 120 px"
-                             " at 1920x1080"),
+                             " at 1920x1080 (16:9)"),
             std::string::npos)
       << text;
   // The corner button reaches 20 px past the screen's left edge and 10 px past its top; the
   // safe area starts 67 and 27 px in.
   EXPECT_NE(text.find(file + ": Canvas/Corner: the control is outside the safe area by 87 px on"
-                             " the left, 37 px at the top at 1920x1080"),
+                             " the left, 37 px at the top at 1920x1080 (16:9)"),
             std::string::npos)
       << text;
   // The popup's button is never shown with the two below it.
@@ -116,7 +117,7 @@ TEST(ValidateLayout, ControlsUnderTheBannerAreReportedUnlessTheyKeepClear) {
   } cases[] = {
       {"a button at the top centre", button("Top", 0, 440, 300, 100), 1,
        "Canvas/Top: the control lies under the banner by 300 px x 100 px (a BannerInset moves it "
-       "clear) at 1920x1080 with the banner"},
+       "clear) at 1920x1080 (16:9) with the banner"},
       {"the same button keeping clear",
        R"({"name": "Top", "components": [)" + box(0, 440, 300, 100) + inset +
            R"(, {"type": "Image"}, {"type": "Button"}]})",
@@ -139,6 +140,53 @@ TEST(ValidateLayout, ControlsUnderTheBannerAreReportedUnlessTheyKeepClear) {
     else
       EXPECT_EQ(out.str().find("banner"), std::string::npos) << out.str();
   }
+}
+
+// A box that is no control (a coin bar) may not cover a part of a title, nor come closer to its
+// side than 0.15 of its size: the two would read as one. The title's right edge is at x + 200,
+// the bar's left edge at 200. A box under the whole text is its backdrop.
+TEST(ValidateLayout, TextsKeepClearOfBoxesTheyAreNotOn) {
+  const auto title = [](int x) {
+    return R"({"name": "Title", "components": [)" + box(x, 300, 400, 100) +
+           R"(, {"type": "Text", "text": "Cat", "fontSize": 60, "alignment": "MiddleRight"}]})";
+  };
+  const std::string bar = R"({"name": "Bar", "components": [)" + box(300, 300, 200, 100) +
+                          R"(, {"type": "Image", "color": "#4a3470"}]})";
+  struct Case {
+    const char* what;
+    std::string children;
+    int faults;
+  } cases[] = {
+      {"the bar over the text", title(30) + "," + bar, 1},
+      {"the bar touching the text", title(-5) + "," + bar, 1},
+      {"the bar well clear", title(-100) + "," + bar, 0},
+      {"a backdrop under the whole text",
+       R"({"name": "Back", "components": [)" + box(0, 300, 800, 200) + R"(, {"type": "Image"}]},)" +
+           title(0),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OneScene files(R"({"objects": [{"name": "Canvas", "components": [
+        {"type": "Canvas", "clickSound": "Tap"}], "children": [)" +
+                   c.children + "]}]}");
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(files.folder.string(), out), c.faults) << out.str();
+    if (c.faults) {
+      EXPECT_NE(out.str().find("Canvas/Title: its text runs over the box Canvas/Bar by "),
+                std::string::npos)
+          << out.str();
+    }
+  }
+}
+
+TEST(ValidateLayout, ScreensAreNamedByTheirShape) {
+  const std::pair<ScreenSize, const char*> cases[] = {{{1920, 1080}, "1920x1080 (16:9)"},
+                                                      {{1024, 768}, "1024x768 (4:3)"},
+                                                      {{2340, 1080}, "2340x1080 (19.5:9)"},
+                                                      {{1000, 700}, "1000x700 (10:7)"},
+                                                      {{0, 0}, "0x0"}};
+  for (const auto& [screen, name] : cases) EXPECT_EQ(screenName(screen), name);
 }
 
 TEST(ValidateLayout, ButtonsNeedTheirLooksAndASound) {
