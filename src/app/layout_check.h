@@ -30,8 +30,9 @@ std::string screenName(const ScreenSize& screen);
 using platform::SafeArea;
 
 struct LayoutCheckOptions {
-  // Besides each canvas's own reference resolution.
-  std::vector<ScreenSize> screens{{1280, 720}, {2560, 1440}};
+  // Besides each canvas's own reference resolution: monitors and phones at 16:9, tablets and
+  // the desktop window at 4:3.
+  std::vector<ScreenSize> screens{{1280, 720}, {2560, 1440}, {1024, 768}};
   SafeArea safeArea;
 };
 

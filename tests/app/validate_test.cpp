@@ -126,7 +126,7 @@ TEST(ValidateLayout, ControlsUnderTheBannerAreReportedUnlessTheyKeepClear) {
        R"({"name": "Top", "components": [)" + box(0, 440, 300, 100) + inset +
            R"(, {"type": "Image"}, {"type": "Button"}]},)" + button("Below", 0, 330, 300, 100),
        1, "Canvas/Top: the control overlaps Canvas/Below by 300 px x"},
-      {"a button in the corner beside it", button("Corner", -700, 440, 200, 100), 0, ""},
+      {"a button in the corner beside it", button("Corner", -640, 440, 200, 100), 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,11 +152,18 @@ TEST(ValidateLayout, TextsKeepClearOfBoxesTheyAreNotOn) {
   };
   const std::string bar = R"({"name": "Bar", "components": [)" + box(300, 300, 200, 100) +
                           R"(, {"type": "Image", "color": "#4a3470"}]})";
+  // A coin bar at the top right: clear of the title at 16:9, over it on the narrower 4:3 canvas.
+  const std::string cornerBar =
+      R"({"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [1, 0.5],
+          "anchorMax": [1, 0.5], "pivot": [1, 0.5], "anchoredPosition": [-80, 300],
+          "sizeDelta": [360, 100]}, {"type": "Image", "color": "#4a3470"}]})";
   struct Case {
     const char* what;
     std::string children;
     int faults;
+    const char* screen = "";
   } cases[] = {
+      {"a corner bar only at 4:3", title(250) + "," + cornerBar, 1, " at 1024x768 (4:3)\n"},
       {"the bar over the text", title(30) + "," + bar, 1},
       {"the bar touching the text", title(-5) + "," + bar, 1},
       {"the bar well clear", title(-100) + "," + bar, 0},
@@ -176,6 +183,7 @@ TEST(ValidateLayout, TextsKeepClearOfBoxesTheyAreNotOn) {
       EXPECT_NE(out.str().find("Canvas/Title: its text runs over the box Canvas/Bar by "),
                 std::string::npos)
           << out.str();
+      EXPECT_NE(out.str().find(c.screen), std::string::npos) << out.str();
     }
   }
 }
