@@ -33,7 +33,12 @@ function(pawprint_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE PAWPRINT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+  # PAWPRINT_TESTS_ENVIRONMENT, when set by the caller, is the environment the binary's tests run in.
+  set(properties LABELS unit)
+  if(PAWPRINT_TESTS_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${PAWPRINT_TESTS_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # The test build.link_graph: every target that uses a src/ library links exactly the libraries
