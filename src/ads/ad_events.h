@@ -2,6 +2,8 @@
 // What every format manager needs of the ad networks' answers: each arrives on the network's
 // thread and is carried to the main loop (services::MainThreadQueue) before it touches the game,
 // and only while the manager is alive. The networks' ad data as the analytics reports take it.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -23,6 +25,13 @@ std::function<void(const Args&...)> onMainLoop(M& manager, void (M::*handler)(Ar
       if (M* live = self.get()) (live->*handler)(args...);
     });
   };
+}
+
+// The wait before the next load after a failed one: 2^min(6, n) seconds for the n-th failure,
+// counted in `failures` (which this bumps).
+inline double backOffAfterFailure(int& failures) {
+  ++failures;
+  return std::pow(2.0, std::min(6, failures));
 }
 
 inline services::MaxAdInfo reported(const platform::MaxSdk::AdInfo& info) {

@@ -156,8 +156,7 @@ void InterestitialsManager::MaxOnInterstitialLoadFailedEvent(std::string unit, M
   t->log("InterHandleFailedToReceiveAd event received with message: " + error.message);
   engine().system<services::FirebaseManager>().logAdOutcome(services::AdOutcome::AdLoadFailed,
                                                             AdFormats::Interestitial, false, "");
-  ++retryAttempt;
-  retryDelay = std::pow(2.0, std::min(6, retryAttempt));
+  retryDelay = backOffAfterFailure(retryAttempt);
   std::ostringstream line;
   line << "Interstitial load retry in " << retryDelay << "S.";
   t->log(line.str());

@@ -170,8 +170,7 @@ void RVManager::MaxOnRewardedAdLoadFailedEvent(std::string unit, MaxError error)
   Trovix* t = trovix();
   t->log("RewardedAdFailedToLoad event received with message: " + error.message);
   outcome(services::AdOutcome::AdLoadFailed, false, "");
-  ++retryAttempt;
-  retryDelay = std::pow(2.0, std::min(6, retryAttempt));
+  retryDelay = backOffAfterFailure(retryAttempt);
   std::ostringstream line;
   line << "Rewarded load retry in " << retryDelay << "S.";
   t->log(line.str());

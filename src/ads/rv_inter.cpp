@@ -67,8 +67,7 @@ void AdmobRVInter::loadAdmobRVInter() {
 }
 
 void AdmobRVInter::invokeLoadAd() {
-  ++retryAttempt;
-  retryDelay = std::pow(2.0, std::min(6, retryAttempt));
+  retryDelay = backOffAfterFailure(retryAttempt);
   if (Trovix* t = trovix()) {
     std::ostringstream line;
     line << "Rewarded interstitial reload in " << retryDelay << "S.";
