@@ -4,7 +4,7 @@
 #include "app/ads_report.h"
 #include "app/colliders_tool.h"
 #include "app/command_line.h"
-#include "app/game_types.h"
+#include "app/launch.h"
 #include "app/levels_tool.h"
 #include "app/play_script.h"
 #include "app/story_verify.h"
@@ -12,13 +12,18 @@
 #include "engine/core/log.h"
 
 #if PAWPRINT_DESKTOP
-#include "app/desktop/desktop.h"
+namespace app {
+namespace {
+int runWindowFrontEnd(int argc, char** argv) {
+  return runDesktopModule(PAWPRINT_DESKTOP_MODULE, argc, argv);
+}
+}  // namespace
+}  // namespace app
 #else
 // Built with PAWPRINT_DESKTOP=OFF: the play-script runner and the tools only.
 namespace app {
 namespace {
-bool desktopAvailable() { return false; }
-int runDesktop(const CommandLine&) {
+int runWindowFrontEnd(int, char**) {
   std::cerr << "pawprint: this build has no window (PAWPRINT_DESKTOP=OFF); try play, validate "
                "or levels\n";
   return 1;
@@ -29,22 +34,10 @@ int runDesktop(const CommandLine&) {
 
 int main(int argc, char** argv) {
   app::CommandLine options;
-  std::string error;
-  if (!app::parseCommandLine(argc, argv, options, error)) {
-    std::cerr << "pawprint: " << error << "\n" << app::usage();
-    return 2;
-  }
-  if (options.help) {
-    std::cout << app::helpText(options);
-    return 0;
-  }
-  app::registerGameTypes();  // the stand-ins' settings are known from here on
-  if (!app::checkPlatformSettings(options, error)) {
-    std::cerr << "pawprint: " << error << "\n";
-    return 2;
-  }
-  if (options.scenesFolder.empty()) options.scenesFolder = PAWPRINT_SOURCE_DIR "/scenes";
-  if (options.hasWindowSupport) return app::desktopAvailable() ? 0 : 1;
+  if (auto exitCode = app::prepareLaunch(argc, argv, options)) return *exitCode;
+  // The window, the screenshot and frame-timing modes: the front end that has a window.
+  if (options.hasWindowSupport || options.command == "game")
+    return app::runWindowFrontEnd(argc, argv);
 
   if (options.command == "validate" && !options.colliders.empty()) {
     const auto action = options.colliders == "add"      ? app::CollidersAction::Add
@@ -91,5 +84,5 @@ int main(int argc, char** argv) {
     std::cout << passed << " passed, " << failed << " failed\n";
     return failed == 0 ? 0 : 1;
   }
-  return app::runDesktop(options);
+  return app::runWindowFrontEnd(argc, argv);
 }
