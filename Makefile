@@ -24,12 +24,13 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unit tests, play scripts and the story levels' walkthroughs under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test-asan: bootstrap
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPAWPRINT_SANITIZE=ON -DPAWPRINT_BENCH=OFF $(CMAKE_ARGS) > /dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|play'
+	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|play|story'
 
 # The game, the play-script runner and the tools built without SDL or OpenGL, as on a machine
 # with no graphics libraries; every test but the window's.
