@@ -156,7 +156,7 @@ struct SurfacePass {
 
 struct Renderer::Impl {
   RendererOptions options;
-  GlProgram depth, sky, particles;
+  GlProgram depth, sky, particles, edges;
   ProgramVariants surfaces{"surface", shaders::surfaceVertex, shaders::surfaceFragment, {}};
   ProgramVariants uis{"ui", shaders::uiVertex, shaders::uiFragment, {}};
   SurfacePass pass;
@@ -167,6 +167,9 @@ struct Renderer::Impl {
   TextCache texts;
   bool hasText = false;
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
+  // The world is drawn here, then smoothed onto the window under the UI.
+  GLuint frameBuffer = 0, frameColor = 0, frameDepth = 0;
+  PixelSize frameSize;
   GLuint emptyVertexArray = 0;
   GLuint particleArray = 0, particleBuffer = 0;
   GLuint uiArray = 0, uiBuffer = 0;
@@ -198,6 +201,9 @@ struct Renderer::Impl {
   ~Impl() {
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &frameColor);
+    glDeleteRenderbuffers(1, &frameDepth);
     glDeleteVertexArrays(1, &emptyVertexArray);
     glDeleteVertexArrays(1, &particleArray);
     glDeleteBuffers(1, &particleBuffer);
@@ -218,6 +224,7 @@ struct Renderer::Impl {
         !depth.build("depth", shaders::depthVertex, shaders::depthFragment, error) ||
         !sky.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
         !particles.build("particles", shaders::particleVertex, shaders::particleFragment, error) ||
+        !edges.build("edges", shaders::edgeVertex, shaders::edgeFragment, error) ||
         !uis.get(uiKey(2, 0), uiDefines(2, 0), error))
       return false;
     std::string fontError;
@@ -278,6 +285,58 @@ struct Renderer::Impl {
   }
 
   // ---- World ----
+
+  // The world's own target at the window's size; false when the driver cannot make one (the
+  // world is then drawn straight to the window, unsmoothed).
+  bool bindFrame(PixelSize size) {
+    if (frameBuffer && size.width == frameSize.width && size.height == frameSize.height) {
+      glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+      return true;
+    }
+    if (!frameBuffer) {
+      glGenFramebuffers(1, &frameBuffer);
+      glGenTextures(1, &frameColor);
+      glGenRenderbuffers(1, &frameDepth);
+    }
+    frameSize = size;
+    glBindTexture(GL_TEXTURE_2D, frameColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    reportOnce("the world's frame buffer is not complete; edges are drawn unsmoothed");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    frameBuffer = 0;
+    frameSize = PixelSize{-1, -1};
+    return false;
+  }
+
+  // The drawn world onto the window, its edges smoothed.
+  void smoothFrame(PixelSize size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.width, size.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    edges.use();
+    surfaces.current = nullptr;
+    edges.set("uFrame", 0);
+    edges.set("uTexel",
+              Vec2(1.0f / static_cast<float>(size.width), 1.0f / static_cast<float>(size.height)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameColor);
+    glBindVertexArray(emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
 
   // The parts the camera sees and, with `light`, those that cast into the shadow map. Opaque
   // ones go in runs of one program, mesh and winding, each run one instanced draw, near ones
@@ -499,7 +558,8 @@ struct Renderer::Impl {
     return true;
   }
 
-  void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size, bool first) {
+  void drawWorld(engine::Engine& engine, const CameraView& camera, PixelSize size, bool first,
+                 GLuint target) {
     const engine::Light* light = engine.findFirst<engine::Light>();
     engine::Light fallback;
     Vec3 direction = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
@@ -536,7 +596,7 @@ struct Renderer::Impl {
       for (size_t i = firstCasterBatch; i < batches.size(); ++i)
         drawBatch(batches[i], batches[i].count);
       glDisable(GL_POLYGON_OFFSET_FILL);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
       glViewport(0, 0, size.width, size.height);
     }
 
@@ -827,12 +887,16 @@ void Renderer::draw(engine::Engine& engine, PixelSize size) {
   glViewport(0, 0, size.width, size.height);
   const std::vector<CameraView> cameras = cameraViews(engine);
   const Color background = cameras.empty() ? CameraView{}.background : cameras.front().background;
-  glClearColor(background.r, background.g, background.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   r.counts.world = !cameras.empty();
   const bool hidden = r.gatherUi(engine, size);
-  if (!hidden)
-    for (size_t i = 0; i < cameras.size(); ++i) r.drawWorld(engine, cameras[i], size, i == 0);
+  const bool world = !hidden && !cameras.empty();
+  const bool smooth = world && r.bindFrame(size);
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (world)
+    for (size_t i = 0; i < cameras.size(); ++i)
+      r.drawWorld(engine, cameras[i], size, i == 0, smooth ? r.frameBuffer : 0);
+  if (smooth) r.smoothFrame(size);
   r.drawUi(size);
   r.texts.endFrame();
 }

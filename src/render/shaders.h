@@ -182,6 +182,49 @@ void main() {
 }
 )";
 
+// The world's edges smoothed after it is drawn (cheaper than multisampling on a software
+// driver, where every sample is shaded, depth-tested and stored): four half-texel taps find how
+// the local edge runs, and the pixel is blended along it, never across. Flat areas stay as
+// they are.
+inline constexpr const char* edgeVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 corners[3] = vec2[3](vec2(-1, -1), vec2(3, -1), vec2(-1, 3));
+  vUv = corners[gl_VertexID] * 0.5 + 0.5;
+  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* edgeFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 northWest = texture(uFrame, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
+  vec3 northEast = texture(uFrame, vUv + vec2(0.5, 0.5) * uTexel).rgb;
+  vec3 southWest = texture(uFrame, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
+  vec3 southEast = texture(uFrame, vUv + vec2(0.5, -0.5) * uTexel).rgb;
+  vec3 middle = texture(uFrame, vUv).rgb;
+  float nw = luma(northWest), ne = luma(northEast), sw = luma(southWest), se = luma(southEast);
+  float m = luma(middle);
+  float lowest = min(m, min(min(nw, ne), min(sw, se)));
+  float highest = max(m, max(max(nw, ne), max(sw, se)));
+  // Across the edge the brightness changes most; along it, least.
+  vec2 along = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float damp = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(along.x), abs(along.y)) + damp);
+  along = clamp(along * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 near = 0.5 * (texture(uFrame, vUv + along * (1.0 / 3.0 - 0.5)).rgb +
+                     texture(uFrame, vUv + along * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 far = near * 0.5 + 0.25 * (texture(uFrame, vUv - along * 0.5).rgb +
+                                  texture(uFrame, vUv + along * 0.5).rgb);
+  float l = luma(far);
+  fragColor = vec4(l < lowest || l > highest ? near : far, 1.0);
+}
+)";
+
 // Particles: camera-facing quads built on the CPU, soft round dots.
 inline constexpr const char* particleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

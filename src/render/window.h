@@ -15,7 +15,9 @@ struct WindowOptions {
   bool fullscreen = false;
   bool hidden = false;  // screenshots and benchmarks: nothing pops up on the screen
   bool vsync = true;
-  int multisamples = 4;  // 0 for none; falls back to none when the driver refuses
+  // 0 for none; falls back to none when the driver refuses. The renderer smooths the world's
+  // edges itself, at a fraction of the cost on a software driver.
+  int multisamples = 0;
 };
 
 struct PixelSize {
