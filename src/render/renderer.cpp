@@ -46,7 +46,9 @@ struct DrawItem {
   engine::SurfaceLook look;
   float depth = 0;  // distance to the camera: near first for opaque parts, far first otherwise
   bool mirrored = false;
-  int variant = 0;  // the surface program (pattern, unlit) it needs
+  int variant = 0;    // the surface program (pattern, unlit) it needs
+  Vec3 centre{0.0f};  // the bounding sphere, in the world
+  float radius = 0;
 };
 
 // Per drawn part, read by the surface and depth shaders as instance attributes.
@@ -167,6 +169,9 @@ struct Renderer::Impl {
   TextCache texts;
   bool hasText = false;
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
+  // The still casters' own map: each frame starts the shadow map from it where the moving ones
+  // were, and draws only those again.
+  GLuint stillFramebuffer = 0, stillTexture = 0;
   // The world is drawn here, then smoothed onto the window under the UI.
   GLuint frameBuffer = 0, frameColor = 0, frameDepth = 0;
   PixelSize frameSize;
@@ -176,19 +181,36 @@ struct Renderer::Impl {
   std::map<std::string, GLuint> sprites;  // by texture file
   std::set<std::string> reported;         // faults logged once
   FrameCounts counts;
-  std::vector<DrawItem> opaque, transparent, casters;
+  std::vector<DrawItem> opaque, transparent, casters, movers;
   std::vector<Instance> instances;
-  std::vector<Batch> batches;  // opaque, then transparent, then the shadow casters
-  size_t firstTransparentBatch = 0, firstCasterBatch = 0;
-  // What the shadow map now holds: drawn again only when the sun's box or a caster changed.
+  // Opaque, then transparent, then the still shadow casters, then the moving ones.
+  std::vector<Batch> batches;
+  size_t firstTransparentBatch = 0, firstCasterBatch = 0, firstMoverBatch = 0;
   struct CasterPose {
     const GpuMesh* mesh;
     Mat4 model;
     bool operator==(const CasterPose&) const = default;
   };
-  std::vector<CasterPose> shadowHolds, shadowWants;
+  // A caster is moving while its pose changed within the last kSettleFrames frames; one that
+  // stops joins the still map once, not every time it pauses for a frame.
+  static constexpr int kSettleFrames = 30;
+  struct CasterTrack {
+    CasterPose pose;
+    int stillFor = 0;
+    int seen = 0;
+  };
+  std::map<std::pair<const engine::MeshRenderer*, int>, CasterTrack> tracks;
+  int frameNumber = 0;
+  // What the maps now hold: the still map is drawn again only when the sun's box or a still
+  // caster changed, the moving casters over it only when one of them moved.
+  std::vector<CasterPose> stillHolds, stillWants, moversHold, moversWant;
   Mat4 shadowHoldsLight{0.0f};
-  bool shadowHeld = false;
+  bool shadowHeld = false, stillHeld = false;
+  struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  TexelRect moversRect;  // where the moving casters were drawn over the still map
   GLuint instanceBuffer = 0;
   std::vector<ParticleVertex> particleVertices;
   struct UiItem {
@@ -201,6 +223,8 @@ struct Renderer::Impl {
   ~Impl() {
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &stillFramebuffer);
+    glDeleteTextures(1, &stillTexture);
     glDeleteFramebuffers(1, &frameBuffer);
     glDeleteTextures(1, &frameColor);
     glDeleteRenderbuffers(1, &frameDepth);
@@ -231,25 +255,9 @@ struct Renderer::Impl {
     hasText = texts.start(options.fontFolder, fontError);
     if (!hasText) engine::logError("text will not be drawn: " + fontError);
 
-    // Shadow map: a depth texture compared in the shader.
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
-                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    // Shadow map: a depth texture compared in the shader; the still map is copied from.
+    if (!depthTarget(shadowTexture, shadowFramebuffer, true) ||
+        !depthTarget(stillTexture, stillFramebuffer, false)) {
       error = "the shadow map framebuffer is not complete";
       return false;
     }
@@ -282,6 +290,29 @@ struct Renderer::Impl {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     return true;
+  }
+
+  bool depthTarget(GLuint& texture, GLuint& framebuffer, bool compared) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
+                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compared ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compared ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (compared) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
   }
 
   // ---- World ----
@@ -346,6 +377,8 @@ struct Renderer::Impl {
     opaque.clear();
     transparent.clear();
     casters.clear();
+    movers.clear();
+    ++frameNumber;
     const Frustum seen(viewProjection);
     const Frustum lit(light ? *light : Mat4(1.0f));
     for (engine::MeshRenderer* renderer : engine.findAll<engine::MeshRenderer>()) {
@@ -353,7 +386,9 @@ struct Renderer::Impl {
       const int layer = renderer->gameObject().layer;
       if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
       const Mat4 world = renderer->transform().worldMatrix();
+      int partNumber = -1;
       for (const engine::MeshPart& part : renderer->drawnParts()) {
+        ++partNumber;
         DrawItem item;
         item.mesh = &meshes.get(part.shape, part.roundness);
         item.model = world * part.localMatrix();
@@ -369,13 +404,15 @@ struct Renderer::Impl {
             light && renderer->castShadows && !item.look.transparent && lit.touches(centre, radius);
         if (!inView && !casts) continue;
         item.depth = glm::length(Vec3(item.model[3]) - camera.position);
+        item.centre = centre;
+        item.radius = radius;
         // The view mirrors depth (the engine's +Z forward is GL's -Z), so which winding faces
         // the eye depends on both matrices.
         item.mirrored = glm::determinant(glm::mat3(camera.view) * linear) < 0;
         const int kind = static_cast<int>(item.look.pattern);
         const int pattern = kind >= 0 && kind < kPatterns ? kind : 0;
         item.variant = surfaceKey(pattern, item.look.unlit, false);
-        if (casts) casters.push_back(item);
+        if (casts) (moving(renderer, partNumber, item) ? movers : casters).push_back(item);
         if (inView) (item.look.transparent ? transparent : opaque).push_back(item);
       }
     }
@@ -386,8 +423,10 @@ struct Renderer::Impl {
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& x, const DrawItem& y) { return x.depth > y.depth; });
     // The depth pass has no program variants and draws both windings.
-    std::sort(casters.begin(), casters.end(),
-              [](const DrawItem& x, const DrawItem& y) { return x.mesh < y.mesh; });
+    const auto byMesh = [](const DrawItem& x, const DrawItem& y) { return x.mesh < y.mesh; };
+    std::sort(casters.begin(), casters.end(), byMesh);
+    std::sort(movers.begin(), movers.end(), byMesh);
+    std::erase_if(tracks, [&](const auto& entry) { return entry.second.seen != frameNumber; });
     counts.meshParts += static_cast<int>(opaque.size() + transparent.size());
 
     instances.clear();
@@ -412,9 +451,27 @@ struct Renderer::Impl {
     add(transparent, true, false);
     firstCasterBatch = batches.size();
     add(casters, false, true);
+    firstMoverBatch = batches.size();
+    add(movers, false, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
+  }
+
+  // Whether a caster's pose changed lately. One not seen the frame before counts as still.
+  bool moving(const engine::MeshRenderer* renderer, int part, const DrawItem& item) {
+    const CasterPose pose{item.mesh, item.model};
+    auto [it, added] = tracks.try_emplace({renderer, part});
+    CasterTrack& track = it->second;
+    if (added || track.seen != frameNumber - 1)
+      track.stillFor = kSettleFrames;
+    else if (track.pose == pose)
+      track.stillFor = std::min(track.stillFor + 1, kSettleFrames);
+    else
+      track.stillFor = 0;
+    track.pose = pose;
+    track.seen = frameNumber;
+    return track.stillFor < kSettleFrames;
   }
 
   static Instance instanceOf(const DrawItem& item) {
@@ -523,6 +580,94 @@ struct Renderer::Impl {
     return fit;
   }
 
+  // The texels of the shadow map the moving casters can cover.
+  TexelRect moversCover(const Mat4& light) const {
+    TexelRect rect{options.shadowMapSize, options.shadowMapSize, 0, 0};
+    const float texels = static_cast<float>(options.shadowMapSize);
+    const Vec2 perUnit(glm::length(Vec3(light[0][0], light[1][0], light[2][0])),
+                       glm::length(Vec3(light[0][1], light[1][1], light[2][1])));
+    for (const DrawItem& item : movers) {
+      const Vec4 clip = light * Vec4(item.centre, 1.0f);
+      const Vec2 middle = (Vec2(clip) / clip.w * 0.5f + 0.5f) * texels;
+      const Vec2 half = perUnit * item.radius * 0.5f * texels + 2.0f;
+      rect.x0 = std::min(rect.x0, static_cast<int>(std::floor(middle.x - half.x)));
+      rect.y0 = std::min(rect.y0, static_cast<int>(std::floor(middle.y - half.y)));
+      rect.x1 = std::max(rect.x1, static_cast<int>(std::ceil(middle.x + half.x)));
+      rect.y1 = std::max(rect.y1, static_cast<int>(std::ceil(middle.y + half.y)));
+    }
+    rect.x0 = std::max(rect.x0, 0);
+    rect.y0 = std::max(rect.y0, 0);
+    rect.x1 = std::min(rect.x1, options.shadowMapSize);
+    rect.y1 = std::min(rect.y1, options.shadowMapSize);
+    return rect;
+  }
+
+  void copyStill(const TexelRect& rect) {
+    if (rect.empty()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+    glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+
+  void drawCasters(GLuint framebuffer, bool clear, const Mat4& light, size_t first, size_t end) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.1f, 2.0f);
+    depth.use();
+    surfaces.current = nullptr;
+    depth.set("uLightViewProjection", light);
+    for (size_t i = first; i < end; ++i) drawBatch(batches[i], batches[i].count);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // Brings the shadow map up to date with as little drawing as it can. While the sun's box
+  // moves (the camera does) every caster is drawn straight into it; once it holds still, the
+  // still casters go into their own map, kept while they stay, and each frame after only the
+  // moving casters are drawn again, over a copy of that map where they were the frame before.
+  void drawShadows(const Mat4& light, GLuint target, PixelSize size) {
+    stillWants.clear();
+    for (const DrawItem& item : casters) stillWants.push_back({item.mesh, item.model});
+    moversWant.clear();
+    for (const DrawItem& item : movers) moversWant.push_back({item.mesh, item.model});
+    const size_t end = batches.size();
+    if (!shadowHeld || light != shadowHoldsLight) {
+      drawCasters(shadowFramebuffer, true, light, firstCasterBatch, end);
+      shadowHeld = true;
+      shadowHoldsLight = light;
+      stillHeld = false;
+      stillHolds.clear();
+      for (const auto* list : {&stillWants, &moversWant})
+        stillHolds.insert(stillHolds.end(), list->begin(), list->end());
+      moversHold.clear();
+      moversRect = TexelRect{};
+    } else if (!stillHeld && movers.empty() && stillWants == stillHolds) {
+      // Everything drawn straight in last frame is still: the map is right as it is.
+      stillHeld = false;
+    } else if (!stillHeld || stillWants != stillHolds) {
+      drawCasters(stillFramebuffer, true, light, firstCasterBatch, firstMoverBatch);
+      copyStill(TexelRect{0, 0, options.shadowMapSize, options.shadowMapSize});
+      drawCasters(shadowFramebuffer, false, light, firstMoverBatch, end);
+      stillHeld = true;
+      std::swap(stillHolds, stillWants);
+      std::swap(moversHold, moversWant);
+      moversRect = moversCover(light);
+    } else if (moversWant != moversHold) {
+      copyStill(moversRect);
+      drawCasters(shadowFramebuffer, false, light, firstMoverBatch, end);
+      std::swap(moversHold, moversWant);
+      moversRect = moversCover(light);
+    } else {
+      return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, size.width, size.height);
+  }
+
   // Makes the surface program of `key` current, with this pass's uniforms; false when it does
   // not build (its parts are left out, and that is logged once).
   bool useSurface(int key) {
@@ -573,32 +718,7 @@ struct Renderer::Impl {
     const Mat4 viewProjection = camera.projection * camera.view;
     gather(engine, camera, viewProjection, shadows ? &lightViewProjection : nullptr);
 
-    bool redrawShadows = false;
-    if (shadows) {
-      shadowWants.clear();
-      for (const DrawItem& item : casters) shadowWants.push_back({item.mesh, item.model});
-      redrawShadows =
-          !shadowHeld || lightViewProjection != shadowHoldsLight || shadowWants != shadowHolds;
-    }
-    if (redrawShadows) {
-      std::swap(shadowHolds, shadowWants);
-      shadowHoldsLight = lightViewProjection;
-      shadowHeld = true;
-      glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-      glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glEnable(GL_DEPTH_TEST);
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(1.1f, 2.0f);
-      depth.use();
-      depth.set("uLightViewProjection", lightViewProjection);
-      for (size_t i = firstCasterBatch; i < batches.size(); ++i)
-        drawBatch(batches[i], batches[i].count);
-      glDisable(GL_POLYGON_OFFSET_FILL);
-      glBindFramebuffer(GL_FRAMEBUFFER, target);
-      glViewport(0, 0, size.width, size.height);
-    }
+    if (shadows) drawShadows(lightViewProjection, target, size);
 
     // Later cameras draw over the first with a fresh depth buffer.
     if (!first) glClear(GL_DEPTH_BUFFER_BIT);
