@@ -532,8 +532,17 @@ struct Renderer::Impl {
   static constexpr float kShadowReach = 60.0f;
   static constexpr float kCasterHeight = 3.5f;
   static constexpr float kLightBack = 80.0f;  // the light's eye behind the region
+  static constexpr float kFitRoom = 1.125f;   // a new box's size over the region's
+  static constexpr float kLooserFit = 1.3f;   // a held box's largest size over the region's
+  struct LightBox {
+    Vec3 direction{0.0f};
+    Vec2 middle{0.0f};
+    float extent = 0, nearest = 0, deepest = 0;
+    LightFit fit;
+  };
+  LightBox lightBox;  // the last box made
 
-  LightFit lightFit(const CameraView& camera, const Vec3& direction) const {
+  LightFit lightFit(const CameraView& camera, const Vec3& direction) {
     const Mat4 toWorld = glm::inverse(camera.projection * camera.view);
     std::vector<Vec3> region;
     for (int i = 0; i < 4; ++i) {
@@ -563,13 +572,25 @@ struct Renderer::Impl {
       deepest = std::max(deepest, -q.z);
     }
     // Casters up to kLightBack toward the sun from the nearest point seen.
-    nearest = std::floor(nearest - kLightBack + 0.5f);
-    deepest = std::ceil(deepest + 5.0f);
+    nearest = nearest - kLightBack;
+    deepest = deepest + 5.0f;
+    const float needed = std::max(4.0f, std::max(high.x - low.x, high.y - low.y) + 1);
+    // The box the map was last drawn for still serves while it holds the region, at no more
+    // than kLooserFit times the texel size needed: a camera that walks or zooms keeps it for a
+    // while, and so does the map. A new box leaves room around the region for that.
+    const LightBox& held = lightBox;
+    if (held.direction == direction && held.extent <= needed * kLooserFit &&
+        glm::all(glm::greaterThanEqual(low, held.middle - held.extent / 2)) &&
+        glm::all(glm::lessThanEqual(high, held.middle + held.extent / 2)) &&
+        held.nearest <= nearest && held.deepest >= deepest)
+      return held.fit;
     // A square of a size that only changes in whole steps, around the region's middle.
     const float texels = static_cast<float>(options.shadowMapSize);
-    const float extent = std::max(4.0f, std::ceil(std::max(high.x - low.x, high.y - low.y) + 1));
+    const float extent = std::ceil(needed * kFitRoom);
     const float texel = extent / texels;
     const Vec2 middle = glm::floor((low + high) * 0.5f / texel) * texel;
+    nearest = std::floor(nearest - 1.0f);
+    deepest = std::ceil(deepest + 1.0f);
     LightFit fit;
     fit.depthRange = deepest - nearest;
     const Mat4 projection =
@@ -577,6 +598,7 @@ struct Renderer::Impl {
                    middle.y + extent / 2, nearest, deepest);
     fit.viewProjection = projection * view;
     fit.texelWorld = texel;
+    lightBox = LightBox{direction, middle, extent, nearest, deepest, fit};
     return fit;
   }
 
