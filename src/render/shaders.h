@@ -183,9 +183,8 @@ void main() {
 )";
 
 // The world's edges smoothed after it is drawn (cheaper than multisampling on a software
-// driver, where every sample is shaded, depth-tested and stored): four half-texel taps find how
-// the local edge runs, and the pixel is blended along it, never across. Flat areas stay as
-// they are.
+// driver, where every sample is shaded, depth-tested and stored): the neighbours find how the
+// local edge runs, and the pixel is blended along it, never across. Flat areas stay as they are.
 inline constexpr const char* edgeVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -202,26 +201,19 @@ uniform sampler2D uFrame;
 uniform vec2 uTexel;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 northWest = texture(uFrame, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
-  vec3 northEast = texture(uFrame, vUv + vec2(0.5, 0.5) * uTexel).rgb;
-  vec3 southWest = texture(uFrame, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
-  vec3 southEast = texture(uFrame, vUv + vec2(0.5, -0.5) * uTexel).rgb;
-  vec3 middle = texture(uFrame, vUv).rgb;
-  float nw = luma(northWest), ne = luma(northEast), sw = luma(southWest), se = luma(southEast);
-  float m = luma(middle);
-  float lowest = min(m, min(min(nw, ne), min(sw, se)));
-  float highest = max(m, max(max(nw, ne), max(sw, se)));
-  // Across the edge the brightness changes most; along it, least.
-  vec2 along = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float damp = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  // Unfiltered reads of the four neighbours give the brightness gradient; the edge runs across it.
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  float north = luma(texelFetch(uFrame, at + ivec2(0, 1), 0).rgb);
+  float south = luma(texelFetch(uFrame, at + ivec2(0, -1), 0).rgb);
+  float east = luma(texelFetch(uFrame, at + ivec2(1, 0), 0).rgb);
+  float west = luma(texelFetch(uFrame, at + ivec2(-1, 0), 0).rgb);
+  vec2 along = vec2(north - south, west - east);
+  float damp = max((north + south + east + west) * (0.25 / 8.0), 1.0 / 128.0);
   float scale = 1.0 / (min(abs(along.x), abs(along.y)) + damp);
   along = clamp(along * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 near = 0.5 * (texture(uFrame, vUv + along * (1.0 / 3.0 - 0.5)).rgb +
-                     texture(uFrame, vUv + along * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 far = near * 0.5 + 0.25 * (texture(uFrame, vUv - along * 0.5).rgb +
-                                  texture(uFrame, vUv + along * 0.5).rgb);
-  float l = luma(far);
-  fragColor = vec4(l < lowest || l > highest ? near : far, 1.0);
+  // Two filtered reads along the edge, a sixth of the step either side of the pixel.
+  fragColor = vec4(0.5 * (texture(uFrame, vUv - along * (1.0 / 6.0)).rgb +
+                          texture(uFrame, vUv + along * (1.0 / 6.0)).rgb), 1.0);
 }
 )";
 
