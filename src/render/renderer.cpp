@@ -174,7 +174,8 @@ struct Renderer::Impl {
   GLuint stillFramebuffer = 0, stillTexture = 0;
   // The world is drawn here, then smoothed onto the window under the UI.
   GLuint frameBuffer = 0, frameColor = 0, frameDepth = 0;
-  PixelSize frameSize;
+  PixelSize frameSize;  // what it was made for (tried once per size)
+  bool frameComplete = false;
   GLuint emptyVertexArray = 0;
   GLuint particleArray = 0, particleBuffer = 0;
   GLuint uiArray = 0, uiBuffer = 0;
@@ -320,35 +321,31 @@ struct Renderer::Impl {
   // The world's own target at the window's size; false when the driver cannot make one (the
   // world is then drawn straight to the window, unsmoothed).
   bool bindFrame(PixelSize size) {
-    if (frameBuffer && size.width == frameSize.width && size.height == frameSize.height) {
+    if (size.width != frameSize.width || size.height != frameSize.height) {
+      if (!frameBuffer) {
+        glGenFramebuffers(1, &frameBuffer);
+        glGenTextures(1, &frameColor);
+        glGenRenderbuffers(1, &frameDepth);
+      }
+      frameSize = size;
+      glBindTexture(GL_TEXTURE_2D, frameColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
       glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-      return true;
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+      frameComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      if (!frameComplete)
+        reportOnce("the world's frame buffer is not complete; edges are drawn unsmoothed");
     }
-    if (!frameBuffer) {
-      glGenFramebuffers(1, &frameBuffer);
-      glGenTextures(1, &frameColor);
-      glGenRenderbuffers(1, &frameDepth);
-    }
-    frameSize = size;
-    glBindTexture(GL_TEXTURE_2D, frameColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-    reportOnce("the world's frame buffer is not complete; edges are drawn unsmoothed");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &frameBuffer);
-    frameBuffer = 0;
-    frameSize = PixelSize{-1, -1};
-    return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, frameComplete ? frameBuffer : 0);
+    return frameComplete;
   }
 
   // The drawn world onto the window, its edges smoothed.
