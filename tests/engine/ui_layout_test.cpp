@@ -14,6 +14,7 @@ namespace {
 using ui::Canvas;
 using ui::Rect;
 using ui::RectTransform;
+using ui::ScreenMatchMode;
 
 struct BoxSpec {
   Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0.0f}, size{100.0f};
@@ -31,9 +32,12 @@ GameObject* addBox(Engine& engine, GameObject& parent, const BoxSpec& spec,
   return object;
 }
 
-GameObject* addCanvas(Engine& engine, float match = 0.5f) {
+GameObject* addCanvas(Engine& engine, float match = 0.5f,
+                      ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight) {
   GameObject* object = engine.createObject("Canvas");
-  object->addComponent<Canvas>()->matchWidthOrHeight = match;
+  auto* canvas = object->addComponent<Canvas>();
+  canvas->matchWidthOrHeight = match;
+  canvas->screenMatchMode = mode;
   return object;
 }
 
@@ -50,6 +54,7 @@ struct LayoutCase {
   float match;
   BoxSpec box;
   Rect expected;
+  ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
 };
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
@@ -59,7 +64,7 @@ TEST_P(Layout, PlacesTheBoxOnTheScreen) {
   const LayoutCase& c = GetParam();
   TestEngine t;
   t->input().screenSize = c.screen;
-  GameObject* canvas = addCanvas(*t.engine, c.match);
+  GameObject* canvas = addCanvas(*t.engine, c.match, c.mode);
   GameObject* box = addBox(*t.engine, *canvas, c.box);
   expectRect(ui::screenRect(*box), c.expected);
 }
@@ -122,6 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
                     .pivot = {1, 0.5f},
                     .size = {100, 100}},
                    {2444.530f, 482.265f, 115.470f, 115.470f}},
+        // Expand shows the whole reference box: a wide phone gets more width at the reference
+        // height, a tablet more height at the reference width; the reference shape is as above.
+        LayoutCase{"ExpandOnAWidePhone",
+                   {2340, 1080},
+                   0.5f,
+                   {.anchorMin = {1, 0.5f},
+                    .anchorMax = {1, 0.5f},
+                    .pivot = {1, 0.5f},
+                    .size = {100, 100}},
+                   {2240, 490, 100, 100},
+                   ScreenMatchMode::Expand},
+        LayoutCase{"ExpandOnATablet",
+                   {1024, 768},
+                   0.5f,
+                   {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 120}},
+                   {0, 0, 1024, 64},
+                   ScreenMatchMode::Expand},
+        LayoutCase{"ExpandAt720p",
+                   {1280, 720},
+                   0.5f,
+                   {.size = {200, 100}},
+                   {573.333f, 326.667f, 133.333f, 66.667f},
+                   ScreenMatchMode::Expand},
         LayoutCase{
             "NegativeSizeIsEmpty", {1920, 1080}, 0.5f, {.size = {-50, 20}}, {960, 530, 0, 20}}),
     [](const auto& info) { return std::string(info.param.name); });

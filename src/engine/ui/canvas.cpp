@@ -15,12 +15,16 @@ float Canvas::scaleFactorFor(Vec2 screenSize) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 ||
       screenSize.y <= 0)
     return 1.0f;
+  const Vec2 ratio = screenSize / referenceResolution;
+  // A wide phone gets more width and a tablet more height; what sits at an edge stays clear of
+  // what sits in the middle.
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(ratio.x, ratio.y);
   // Blending in log space keeps the factor symmetric: twice the width and half the height
   // averages to 1, so at a match of 0.5 a screen of the reference area in another shape keeps
   // the UI at its size.
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  const float logWidth = std::log2(screenSize.x / referenceResolution.x);
-  const float logHeight = std::log2(screenSize.y / referenceResolution.y);
+  const float logWidth = std::log2(ratio.x);
+  const float logHeight = std::log2(ratio.y);
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

@@ -13,13 +13,20 @@ class AudioSource;
 
 namespace engine::ui {
 
+// How a canvas fits its reference resolution to a screen of another shape.
+enum class ScreenMatchMode {
+  MatchWidthOrHeight,  // blend between matching the width (0) and the height (1)
+  Expand,              // the whole reference box shows: never fewer units than it either way
+};
+
 // The canvas covers the whole screen. Its content is laid out against a reference resolution
-// and scaled to the screen, blending between matching the width (0) and the height (1).
+// and scaled to the screen by its screen match mode.
 // Only the top-most canvas of a tree scales and sorts; canvases nested in it are plain boxes.
 // Canvases of the same sortingOrder stack in the order they became active (the latest on top).
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1920.0f, 1080.0f};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;             // higher draws on top and is hit first
   AudioClip* clickSound = nullptr;  // what its buttons play when clicked (unless their own)

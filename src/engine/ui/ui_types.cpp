@@ -35,6 +35,10 @@ void registerUiWidgets(Registry& registry) {
                                          {"BottomToTop", SliderDirection::BottomToTop},
                                          {"TopToBottom", SliderDirection::TopToBottom}});
 
+  registry.enumeration<ScreenMatchMode>(
+      "ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                          {"Expand", ScreenMatchMode::Expand}});
+
   registry.enumeration<ShortcutAction>(
       "ShortcutAction", {{"back", ShortcutAction::Back}, {"pause", ShortcutAction::Pause}});
 
@@ -50,6 +54,7 @@ void registerUiWidgets(Registry& registry) {
       .field("sizeDelta", &RectTransform::sizeDelta);
   registry.component<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution)
+      .field("screenMatchMode", &Canvas::screenMatchMode)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .field("sortingOrder", &Canvas::sortingOrder)
       .field("clickSound", &Canvas::clickSound);
