@@ -84,6 +84,40 @@ class Checker {
       : file_(file), fonts_(fonts), options_(options) {}
 
   void checkTree(GameObject& top, bool ownCanvas) {
+    checkScreens(top, ownCanvas);
+    checkButtons(top, ownCanvas);
+    // The parked controls at their places on the screen, restored afterwards.
+    std::vector<std::pair<engine::ui::RectTransform*, Vec2>> parked;
+    for (const SlideIn& slide : options_.slides)
+      if (auto* rect = findRect(top, slide.path)) {
+        parked.emplace_back(rect, rect->anchoredPosition);
+        rect->anchoredPosition = slide.shown;
+      }
+    if (parked.empty()) return;
+    checkScreens(top, ownCanvas);
+    for (auto& [rect, position] : parked) rect->anchoredPosition = position;
+  }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const auto& [key, fault] : faults_) out.push_back(fault.text);
+    return out;
+  }
+
+ private:
+  struct Fault {
+    float severity = 0;
+    std::string text;
+  };
+
+  static engine::ui::RectTransform* findRect(GameObject& object, const std::string& path) {
+    if (object.path() == path) return object.getComponent<engine::ui::RectTransform>();
+    for (engine::Transform* child : object.transform().children())
+      if (auto* found = findRect(child->gameObject(), path)) return found;
+    return nullptr;
+  }
+
+  void checkScreens(GameObject& top, bool ownCanvas) {
     const auto* canvas = ownCanvas ? top.getComponent<engine::ui::Canvas>() : nullptr;
     const Vec2 reference = canvas ? canvas->referenceResolution : Vec2(1920.0f, 1080.0f);
     std::vector<ScreenSize> screens{{static_cast<int>(reference.x), static_cast<int>(reference.y)}};
@@ -119,20 +153,7 @@ class Checker {
         checkControls(ownCanvas);
       }
     }
-    checkButtons(top, ownCanvas);
   }
-
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    for (const auto& [key, fault] : faults_) out.push_back(fault.text);
-    return out;
-  }
-
- private:
-  struct Fault {
-    float severity = 0;
-    std::string text;
-  };
 
   void collect(GameObject& object, const LayoutBox& box, int parent, int depth) {
     nodes_.push_back(Node{&object, parent, depth, box.screen(), box.screenScale()});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "platform/safe_area.h"
 
 namespace engine {
@@ -29,11 +30,20 @@ std::string screenName(const ScreenSize& screen);
 
 using platform::SafeArea;
 
+// A control parked off the screen in the data that the game slides in to `shown` (its anchored
+// position) while the UI is up.
+struct SlideIn {
+  std::string path;
+  engine::Vec2 shown{0.0f};
+};
+
 struct LayoutCheckOptions {
-  // Besides each canvas's own reference resolution: monitors and phones at 16:9, tablets and
-  // the desktop window at 4:3.
-  std::vector<ScreenSize> screens{{1280, 720}, {2560, 1440}, {1024, 768}};
+  // Besides each canvas's own reference resolution: monitors and phones at 16:9, tall phones
+  // held landscape at 19.5:9, tablets and the desktop window at 4:3.
+  std::vector<ScreenSize> screens{{1280, 720}, {2560, 1440}, {2340, 1080}, {1024, 768}};
   SafeArea safeArea;
+  // Checked a second time with all of these slid in together.
+  std::vector<SlideIn> slides;
 };
 
 // Faults of the UI below `roots` (objects built from `file`), one line each:

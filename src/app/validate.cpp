@@ -8,6 +8,7 @@
 #include "app/layout_check.h"
 #include "engine/core/log.h"
 #include "engine/ui/font_files.h"
+#include "puzzle/hud/ui_controller.h"
 #include "puzzle/input/tutorial_data.h"
 #include "puzzle/level/level_data.h"
 
@@ -47,11 +48,16 @@ int validateScenes(const std::string& scenesFolder, const std::string& fontFolde
     out << "the layout cannot be checked: " << fontError << "\n";
     ++faults;
   }
+  LayoutCheckOptions layout;
+  // The Animal Jam HUD's side buttons wait off the screen until play starts or a swipe is made.
+  layout.slides = {{"HUD/SideButtons/Skip", puzzle::UIController::kSkipShown},
+                   {"HUD/SideButtons/Replay", puzzle::UIController::kReplayShown}};
   std::vector<std::string> layoutFaults;
   const engine::Engine::Inspect inspect = [&](const std::vector<engine::GameObject*>& roots,
                                               const std::string& file) {
     if (!measure) return;
-    for (auto& fault : checkLayout(roots, file, fonts)) layoutFaults.push_back(std::move(fault));
+    for (auto& fault : checkLayout(roots, file, fonts, layout))
+      layoutFaults.push_back(std::move(fault));
   };
   auto print = [&](const std::vector<std::string>& found) {
     for (const auto& fault : found) {

@@ -59,7 +59,7 @@ std::string button(const std::string& name, int x, int y, int w, int h,
 
 TEST(ValidateLayout, NamesTheSceneTheObjectAndByHowMuch) {
   const std::string scene = R"({"objects": [{"name": "Canvas", "components": [
-      {"type": "Canvas", "clickSound": "Tap"}], "children": [
+      {"type": "Canvas", "screenMatchMode": "Expand", "clickSound": "Tap"}], "children": [
     {"name": "Title", "components": [)" +
                             box(0, 300, 400, 60) + R"(,
       {"type": "Text", "text": "A title far too long for its little box", "fontSize": 40}]},
@@ -131,7 +131,7 @@ TEST(ValidateLayout, ControlsUnderTheBannerAreReportedUnlessTheyKeepClear) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OneScene files(R"({"objects": [{"name": "Canvas", "components": [
-        {"type": "Canvas", "clickSound": "Tap"}], "children": [)" +
+        {"type": "Canvas", "screenMatchMode": "Expand", "clickSound": "Tap"}], "children": [)" +
                    c.children + "]}]}");
     std::ostringstream out;
     EXPECT_EQ(validateScenes(files.folder.string(), out), c.faults) << out.str();
@@ -139,6 +139,67 @@ TEST(ValidateLayout, ControlsUnderTheBannerAreReportedUnlessTheyKeepClear) {
       EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
     else
       EXPECT_EQ(out.str().find("banner"), std::string::npos) << out.str();
+  }
+}
+
+// Wide phones: a canvas that matches halfway loses height there (1080 px are 978 units), so a
+// button 50 px below the top at 16:9 leaves the screen; one that expands keeps its place.
+TEST(ValidateLayout, AWidePhoneIsOneOfTheScreens) {
+  const struct {
+    const char* mode;
+    int faults;
+  } cases[] = {{"MatchWidthOrHeight", 1}, {"Expand", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    OneScene files(R"({"objects": [{"name": "Canvas", "components": [
+        {"type": "Canvas", "screenMatchMode": ")" +
+                   std::string(c.mode) + R"(", "clickSound": "Tap"}], "children": [)" +
+                   button("Top", -640, 440, 200, 100) + "]}]}");
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(files.folder.string(), out), c.faults) << out.str();
+    if (c.faults) {
+      EXPECT_NE(out.str().find("Canvas/Top: the control is outside the safe area by 28 px at the "
+                               "top at 2340x1080 (19.5:9)"),
+                std::string::npos)
+          << out.str();
+    }
+  }
+}
+
+// The Animal Jam HUD parks its skip button off the screen in the data and slides it in when play
+// starts: it is checked where the player sees it, and parked it must show no part of itself.
+TEST(ValidateLayout, ParkedSideButtonsAreCheckedWhereTheySlideIn) {
+  const auto hud = [](int inset, int parkedX) {
+    return R"({"objects": [{"name": "HUD", "components": [
+        {"type": "Canvas", "clickSound": "Tap"}], "children": [
+      {"name": "SideButtons", "components": [{"type": "RectTransform", "anchorMin": [0, 1],
+        "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -60], "sizeDelta": [)" +
+           std::to_string(-2 * inset) + R"(, 1020]}], "children": [
+        {"name": "Skip", "components": [{"type": "RectTransform", "anchorMin": [0, 0.5],
+          "anchorMax": [0, 0.5], "pivot": [0, 0.5], "anchoredPosition": [)" +
+           std::to_string(parkedX) + R"(, 470], "sizeDelta": [130, 130]},
+          {"type": "Image"}, {"type": "Button"}]}]}]}]})";
+  };
+  const struct {
+    const char* what;
+    std::string scene;
+    const char* line;  // empty: no fault
+  } cases[] = {
+      {"in reach where it slides in", hud(100, -300), ""},
+      {"slid in at the very edge", hud(0, -300),
+       "HUD/SideButtons/Skip: the control is outside the safe area by 82 px on the left at "
+       "2340x1080 (19.5:9)"},
+      {"parked too close in", hud(100, -150),
+       "HUD/SideButtons/Skip: the control is outside the safe area by "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OneScene files(c.scene);
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(files.folder.string(), out), *c.line ? 1 : 0) << out.str();
+    if (*c.line) {
+      EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
+    }
   }
 }
 

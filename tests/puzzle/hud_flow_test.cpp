@@ -2,6 +2,8 @@
 // pause and resume, the safe area, the delayed banner and the way home.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ads/trovix.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -112,8 +114,10 @@ TEST_F(HudFlow, ButtonsSlideInAndOutWithQuadOut) {
       UIController::SetSkipButtonVisibility(c.shown);
     game.frame();  // a tween starts on the frame after it is made
     game.play(0.25);
-    // Quad-out is three quarters of the way at half the time.
-    EXPECT_NEAR(position(c.path).x, c.from.x + 0.75f * (c.to.x - c.from.x), 8.0f) << c.path;
+    // Quad-out is three quarters of the way at half the time (within a frame's step).
+    EXPECT_NEAR(position(c.path).x, c.from.x + 0.75f * (c.to.x - c.from.x),
+                0.04f * std::abs(c.to.x - c.from.x))
+        << c.path;
     game.play(0.3);
     EXPECT_EQ(position(c.path), c.to) << c.path;
     EXPECT_EQ(c.replay ? hud().replayButtonShown() : hud().skipButtonShown(), c.shown);

@@ -25,8 +25,9 @@ class UIController : public CanvasBase {
   static constexpr float kSceneFadeDuration = 0.5f;  // the black fade out at the scene's start
   static constexpr float kWinFadeDuration = 3.0f;
   static constexpr float kSlideDuration = 0.5f;  // quad-out
-  static constexpr engine::Vec2 kReplayShown{0, 470}, kReplayHidden{200, 470};
-  static constexpr engine::Vec2 kSkipShown{0, 470}, kSkipHidden{-200, 470};
+  // Parked far enough out that a wide phone, whose safe edge lies further in, shows no part.
+  static constexpr engine::Vec2 kReplayShown{0, 470}, kReplayHidden{300, 470};
+  static constexpr engine::Vec2 kSkipShown{0, 470}, kSkipHidden{-300, 470};
   // The platform setting that gives the device's top inset (a notch), in pixels.
   static constexpr const char* kSafeAreaTopKey = "device.safeAreaTop";
 
