@@ -254,12 +254,13 @@ void RoutineScheduler::tick() {
   inStartOrder(ready_);
   // Runs may add to ready_'s sources but never to ready_ itself.
   // With many routines, records and frames come from memory: they are asked for ahead of their
-  // turn.
+  // turn, far enough ahead to cover a trip to memory (a frame is read through its record, so the
+  // record is asked for twice as far ahead).
   const bool many = ready_.size() > 2048;
   for (size_t i = 0; i < ready_.size(); ++i) {
-    if (many && i + 16 < ready_.size()) __builtin_prefetch(&entries_[ready_[i + 16].slot]);
-    if (many && i + 8 < ready_.size())
-      if (auto* frame = static_cast<char*>(entries_[ready_[i + 8].slot].current.address())) {
+    if (many && i + 64 < ready_.size()) __builtin_prefetch(&entries_[ready_[i + 64].slot]);
+    if (many && i + 32 < ready_.size())
+      if (auto* frame = static_cast<char*>(entries_[ready_[i + 32].slot].current.address())) {
         __builtin_prefetch(frame);
         __builtin_prefetch(frame + 64);
       }
@@ -284,17 +285,18 @@ void RoutineScheduler::reclaim() {
   if (depth_ != 0) return;
   // Freeing a frame can run destructors that stop other routines: those join the next batch.
   while (!dead_.empty()) {
-    std::vector<uint32_t> batch;
-    batch.swap(dead_);
+    batch_.clear();
+    batch_.swap(dead_);
     ++depth_;
-    for (uint32_t slot : batch) {
+    for (uint32_t slot : batch_) {
       RoutineEntry& entry = entries_[slot];
       if (entry.top) std::exchange(entry.top, {}).destroy();
       entry.current = {};
-      conditions_[slot] = nullptr;
+      // Only a routine stopped in a waitUntil still holds its condition: the others' are not read.
+      if (entry.wait == RoutineWait::Until) conditions_[slot] = nullptr;
     }
     --depth_;
-    for (uint32_t slot : batch) {
+    for (uint32_t slot : batch_) {
       RoutineEntry& entry = entries_[slot];
       ++entry.generation;
       entry.owner = nullptr;

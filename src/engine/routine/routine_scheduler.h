@@ -20,8 +20,9 @@ class Component;
 
 enum class RoutineWait : uint8_t { None, GameTime, RealTime, Frame, Until };
 
-// One cache line: a frame's wake-up reads this and the routine's own frame, nothing else.
-struct RoutineEntry {
+// One cache line, on a line of its own: a frame's wake-up reads this and the routine's own frame,
+// nothing else.
+struct alignas(64) RoutineEntry {
   uint64_t order = 0;  // when it started: routines that wake together run in this order
   Component* owner = nullptr;
   Routine::Handle top;      // owned: destroyed when the entry ends
@@ -108,6 +109,7 @@ class RoutineScheduler {
   std::vector<Item> conditionWaits_;
   std::vector<Item> ready_;
   std::vector<uint32_t> dead_;
+  std::vector<uint32_t> batch_;  // what reclaim frees now; kept, so that freeing allocates nothing
   size_t staleTimers_ = 0;
   size_t live_ = 0;
   uint64_t nextOrder_ = 1;
