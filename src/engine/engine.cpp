@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
 #include <string_view>
 
 #include "engine/core/file_names.h"
@@ -149,22 +150,24 @@ void Engine::step() {
 }
 
 void Engine::runPendingStarts() {
-  // Starts can queue more starts (objects made in onFirstFrame): run until none is left.
-  while (!startQueue_.empty()) {
-    auto queue = std::move(startQueue_);
-    startQueue_.clear();
-    for (auto& ref : queue) {
-      Component* c = ref.get();
-      if (!c) continue;
-      c->startQueued_ = false;
-      if (!c->running_ || c->started_) continue;
+  // Starts can queue more starts (objects made in onFirstFrame): they join the queue's end and
+  // run in this same pass. A component freed meanwhile has emptied its place.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    if (!c) continue;
+    if (c->running_ && !c->started_) {
       c->started_ = true;
       c->onFirstFrame();
       // From now on in the per-frame walks, unless its first frame switched it off.
-      if (Component* still = ref.get(); still && still->running_)
-        list(*still, kPhysicsStepHook | kFrameHook | kLateFrameHook);
+      c = i < startQueue_.size() ? startQueue_[i] : nullptr;
+      if (c && c->running_) list(*c, kPhysicsStepHook | kFrameHook | kLateFrameHook);
+    }
+    if (c) {
+      c->startSlot_ = 0;
+      startQueue_[i] = nullptr;
     }
   }
+  startQueue_.clear();
 }
 
 void Engine::endFrame() {
@@ -238,9 +241,9 @@ void Engine::refreshComponent(Component& c) {
     list(c, kFocusHook);
     if (c.started_) {
       list(c, kPhysicsStepHook | kFrameHook | kLateFrameHook);
-    } else if (!c.startQueued_) {
-      c.startQueued_ = true;
-      startQueue_.emplace_back(&c);
+    } else if (!c.startSlot_) {
+      startQueue_.push_back(&c);
+      c.startSlot_ = static_cast<uint32_t>(startQueue_.size());
     }
     c.onActive();
   } else if (!want && c.running_) {
@@ -316,17 +319,40 @@ void Engine::forgetComponent(Component& c) {
   }
   unlist(c, kAllHooks);
   index_.remove(c);
+  if (c.startSlot_) {
+    startQueue_[c.startSlot_ - 1] = nullptr;
+    c.startSlot_ = 0;
+  }
   worldChanged();
 }
 
+void Engine::forgetQueuedDestroy(GameObject& object) {
+  destroyQueue_[object.destroySlot_ - 1] = nullptr;
+  object.destroySlot_ = 0;
+}
+
+void Engine::compactDestroyQueue(size_t from) {
+  size_t kept = 0;
+  for (size_t i = from; i < destroyQueue_.size(); ++i)
+    if (GameObject* object = destroyQueue_[i]) {
+      destroyQueue_[kept++] = object;
+      object->destroySlot_ = static_cast<uint32_t>(kept);
+    }
+  destroyQueue_.resize(kept);
+}
+
 void Engine::tearDown(GameObject& root) {
+  // Most destroyed objects have no children: those need no list of their tree.
   std::vector<GameObject*> tree;
-  collectTree(root, tree);
-  for (GameObject* object : tree) object->destroyQueued_ = true;
+  GameObject* alone = &root;
+  if (!root.transform().children().empty()) collectTree(root, tree);
+  const std::span<GameObject* const> objects =
+      tree.empty() ? std::span<GameObject* const>(&alone, 1) : std::span<GameObject* const>(tree);
+  for (GameObject* object : objects) object->destroyQueued_ = true;
   worldChanged();
-  for (GameObject* object : tree)
+  for (GameObject* object : objects)
     for (auto& c : object->components_) refreshComponent(*c);
-  for (GameObject* object : tree)
+  for (GameObject* object : objects)
     for (auto& c : object->components_) {
       routines_.stopAll(c.get());
       if (c->created_) {
@@ -374,7 +400,8 @@ void Engine::destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
   worldChanged();
-  destroyQueue_.emplace_back(object);
+  destroyQueue_.push_back(object);
+  object->destroySlot_ = static_cast<uint32_t>(destroyQueue_.size());
 }
 
 void Engine::destroy(Component* component) {
@@ -391,6 +418,10 @@ void Engine::destroyImmediate(GameObject* object) {
 }
 
 void Engine::flushDestroyed() {
+  // Once at a time: what a callback destroys during the flush joins the queue, and this loop
+  // takes it in its next round.
+  if (flushing_) return;
+  flushing_ = true;
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
     auto components = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
@@ -407,14 +438,18 @@ void Engine::flushDestroyed() {
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    auto objects = std::move(destroyQueue_);
-    destroyQueue_.clear();
+    // This round: what is queued now. Callbacks may queue more (the next round) or free queued
+    // objects at once (their places empty).
+    const size_t round = destroyQueue_.size();
+    for (size_t i = 0; i < round; ++i)
+      if (GameObject* object = destroyQueue_[i]) tearDown(*object);
     std::vector<GameObject*> roots;
-    for (auto& ref : objects)
-      if (GameObject* object = ref.get()) {
-        tearDown(*object);
+    for (size_t i = 0; i < round; ++i)
+      if (GameObject* object = destroyQueue_[i]) {
+        object->destroySlot_ = 0;
         roots.push_back(object);
       }
+    compactDestroyQueue(round);
     // A child destroyed together with its parent goes with the parent's tree.
     for (GameObject* r : roots) r->flushMark_ = true;
     std::vector<GameObject*> top;
@@ -427,6 +462,7 @@ void Engine::flushDestroyed() {
     for (GameObject* r : roots) r->flushMark_ = false;
     deleteObjects(top);
   }
+  flushing_ = false;
 }
 
 // ---------------------------------------------------------------- objects
@@ -791,7 +827,7 @@ bool Engine::performLoad(const std::string& name, LoadMode mode) {
     std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s->persistent; });
     worldChanged();
     activeScene_ = nullptr;
-    std::erase_if(destroyQueue_, [](const Ref<GameObject>& r) { return !r; });
+    compactDestroyQueue(0);
   }
   auto scene = std::make_unique<Scene>();
   scene->name = name;

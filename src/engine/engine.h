@@ -183,6 +183,7 @@ class Engine {
   void rootsChanged(GameObject& object);
   void indexComponent(Component& component);
   void forgetComponent(Component& component);
+  void forgetQueuedDestroy(GameObject& object);  // freed while queued for destruction
   // Changes whenever a lookup could answer differently (objects made, destroyed, moved in the
   // hierarchy, switched on or off; components added or removed); caches of lookups compare it.
   uint64_t worldVersion() const { return worldVersion_; }
@@ -221,6 +222,7 @@ class Engine {
   void runPendingStarts();
   void endFrame();
   void flushDestroyed();
+  void compactDestroyQueue(size_t from);  // drops the first `from` places and the empty ones
   void deleteObjects(const std::vector<GameObject*>& roots);
   void tearDown(GameObject& root);  // callbacks of a destroyed tree, deepest state first
   bool performLoad(const std::string& name, LoadMode mode);
@@ -248,8 +250,10 @@ class Engine {
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   int nextSceneHandle_ = 1;
-  std::vector<Ref<Component>> startQueue_;
-  std::vector<Ref<GameObject>> destroyQueue_;
+  // Plain pointers, each thing knowing its place: one freed while queued empties its place, so
+  // queuing costs no lifeline.
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<PendingLoad> pendingLoads_;
   ListenerList<void(Scene&, LoadMode)> sceneLoadedListeners_;
@@ -263,6 +267,7 @@ class Engine {
   bool quitRequested_ = false;
   bool shutDown_ = false;
   bool inFrame_ = false;
+  bool flushing_ = false;
   SlotTable slots_;
 };
 

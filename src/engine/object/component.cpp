@@ -13,9 +13,14 @@ void Component::operator delete(void* memory, std::size_t size) noexcept {
   giveSmallBlock(memory, size);
 }
 
-Component::Component() : life_(makeLifeline()) {}
+Component::Component() = default;
 Component::~Component() {
   if (engine_) engine_->forgetComponent(*this);
+}
+
+const Lifeline& Component::lifeline() const {
+  if (!life_) life_ = makeLifeline();
+  return life_;
 }
 
 Transform& Component::transform() const { return owner_->transform(); }

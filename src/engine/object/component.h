@@ -85,7 +85,8 @@ class Component {
   Transform& transform() const;
   Engine& engine() const { return *engine_; }
   const TypeInfo* type() const;
-  const Lifeline& lifeline() const { return life_; }
+  // Made when first asked for (a Ref to it).
+  const Lifeline& lifeline() const;
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -125,17 +126,17 @@ class Component {
   Engine* engine_ = nullptr;  // the owner's, kept here so that a callback need not reach it
   mutable const TypeInfo* type_ = nullptr;
   mutable bool typeSought_ = false;
-  Lifeline life_;
+  mutable Lifeline life_;
   uint32_t hookSlot_[kHookCount] = {};  // place in the engine's list of each hook, from 1
   uint32_t indexBucket_ = 0;            // the engine's list of this component's type
   uint32_t indexSlot_ = 0;              // place in that list, from 1 (0: not listed)
   mutable uint32_t routineHead_ = 0;    // the scheduler's first routine of this one, from 1
+  uint32_t startSlot_ = 0;              // place in the engine's queue of first frames, from 1
   uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool running_ = false;
-  bool startQueued_ = false;
   bool destroyQueued_ = false;
 };
 

@@ -13,11 +13,17 @@ void GameObject::operator delete(void* memory, std::size_t size) noexcept {
 }
 
 GameObject::GameObject(Engine& engine, std::string objectName)
-    : name(std::move(objectName)), engine_(engine), transform_(*this), life_(makeLifeline()) {}
+    : name(std::move(objectName)), engine_(engine), transform_(*this) {}
 
 GameObject::~GameObject() {
   // Components go first, while the object they point at still exists.
   components_.clear();
+  if (destroySlot_) engine_.forgetQueuedDestroy(*this);
+}
+
+const Lifeline& GameObject::lifeline() const {
+  if (!life_) life_ = makeLifeline();
+  return life_;
 }
 
 bool GameObject::activeInHierarchy() const {

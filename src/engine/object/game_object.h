@@ -34,7 +34,8 @@ class GameObject {
   Engine& engine() const { return engine_; }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  const Lifeline& lifeline() const { return life_; }
+  // Made when first asked for (a Ref to it): an object nobody watches costs no lifeline.
+  const Lifeline& lifeline() const;
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -112,12 +113,13 @@ class GameObject {
 
   Engine& engine_;
   Transform transform_;
-  Lifeline life_;
+  mutable Lifeline life_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
   size_t objectSlot_ = 0;       // place among the engine's objects
   Scene* rootScene_ = nullptr;  // the scene that lists it as a root
   uint32_t rootSlot_ = 0;       // place in that list, from 1
+  uint32_t destroySlot_ = 0;    // place in the engine's queue of destroyed objects, from 1
   bool activeSelf_ = true;
   bool live_ = false;  // attached to the engine's running world (callbacks flow)
   bool destroyQueued_ = false;
