@@ -374,13 +374,14 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
     collectTree(*root, doomed);
   }
   for (Transform* parent : parents) parent->pruneChildren();
-  for (GameObject* object : doomed)
-    for (auto& c : object->components_) stopRunning(*c);
-  // Out of the engine's list, leaving holes closed when they are the greater part; then freed in
-  // the order collected.
+  // Stopped and out of the engine's list in one pass, leaving holes closed when they are the
+  // greater part; then freed in the order collected.
   std::vector<std::unique_ptr<GameObject>> freed;
   freed.reserve(doomed.size());
-  for (GameObject* object : doomed) freed.push_back(std::move(objects_[object->objectSlot_]));
+  for (GameObject* object : doomed) {
+    for (auto& c : object->components_) stopRunning(*c);
+    freed.push_back(std::move(objects_[object->objectSlot_]));
+  }
   objectHoles_ += doomed.size();
   if (objectHoles_ > 16 && objectHoles_ * 2 > objects_.size()) {
     size_t kept = 0;
@@ -444,23 +445,28 @@ void Engine::flushDestroyed() {
     for (size_t i = 0; i < round; ++i)
       if (GameObject* object = destroyQueue_[i]) tearDown(*object);
     std::vector<GameObject*> roots;
+    bool children = false;
     for (size_t i = 0; i < round; ++i)
       if (GameObject* object = destroyQueue_[i]) {
         object->destroySlot_ = 0;
+        children = children || object->transform().parent();
         roots.push_back(object);
       }
     compactDestroyQueue(round);
     // A child destroyed together with its parent goes with the parent's tree.
-    for (GameObject* r : roots) r->flushMark_ = true;
-    std::vector<GameObject*> top;
-    for (GameObject* r : roots) {
-      bool nested = false;
-      for (const Transform* p = r->transform().parent(); p && !nested; p = p->parent())
-        nested = p->gameObject().flushMark_;
-      if (!nested) top.push_back(r);
+    if (children) {
+      for (GameObject* r : roots) r->flushMark_ = true;
+      std::vector<GameObject*> top;
+      for (GameObject* r : roots) {
+        bool nested = false;
+        for (const Transform* p = r->transform().parent(); p && !nested; p = p->parent())
+          nested = p->gameObject().flushMark_;
+        if (!nested) top.push_back(r);
+      }
+      for (GameObject* r : roots) r->flushMark_ = false;
+      roots.swap(top);
     }
-    for (GameObject* r : roots) r->flushMark_ = false;
-    deleteObjects(top);
+    deleteObjects(roots);
   }
   flushing_ = false;
 }

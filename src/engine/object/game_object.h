@@ -7,6 +7,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
+#include "engine/object/small_blocks.h"
 #include "engine/object/transform.h"
 
 namespace engine {
@@ -14,6 +15,10 @@ namespace engine {
 class Engine;
 class Scene;
 struct TypeInfo;
+
+// An object's components, their list among the engine's other small things.
+using ComponentList =
+    std::vector<std::unique_ptr<Component>, SmallBlockAllocator<std::unique_ptr<Component>>>;
 
 class GameObject {
  public:
@@ -89,7 +94,7 @@ class GameObject {
     return nullptr;
   }
   Component* getComponent(const TypeInfo& type) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // "Root/Child/Grandchild" from the scene root.
   std::string path() const;
@@ -114,7 +119,7 @@ class GameObject {
   Engine& engine_;
   Transform transform_;
   mutable Lifeline life_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Scene* scene_ = nullptr;
   size_t objectSlot_ = 0;       // place among the engine's objects
   Scene* rootScene_ = nullptr;  // the scene that lists it as a root

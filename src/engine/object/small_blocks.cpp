@@ -23,17 +23,28 @@ bool pooled(size_t size) {
 #endif
 }
 
+constexpr size_t kAhead = 4;
+
+// Its lines, for writing.
+void comingUp(const void* slot, size_t bytes) {
+  const char* at = static_cast<const char*>(slot);
+  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(at + line, 1);
+}
+
 class SmallBlocks {
  public:
   void* take(size_t size) {
     const size_t kind = (size + kGrain - 1) / kGrain;
     std::lock_guard lock(mutex_);
+    const size_t bytes = kind * kGrain;
     if (auto& freed = free_[kind]; !freed.empty()) {
       void* slot = freed.back();
       freed.pop_back();
+      // Things of a kind come in runs (a batch of objects made): the slot a few takes ahead is
+      // asked for now, so that it is in the cache when it is written.
+      if (freed.size() > kAhead) comingUp(freed[freed.size() - 1 - kAhead], bytes);
       return slot;
     }
-    const size_t bytes = kind * kGrain;
     if (static_cast<size_t>(end_[kind] - next_[kind]) < bytes) {
       blocks_.emplace_back(new (std::align_val_t(64)) std::byte[kBlock]);
       next_[kind] = blocks_.back().get();
@@ -41,6 +52,8 @@ class SmallBlocks {
     }
     void* slot = next_[kind];
     next_[kind] += bytes;
+    if (static_cast<size_t>(end_[kind] - next_[kind]) > (kAhead + 1) * bytes)
+      comingUp(next_[kind] + kAhead * bytes, bytes);
     return slot;
   }
 
