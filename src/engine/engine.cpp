@@ -98,7 +98,9 @@ void Engine::shutdown() {
   std::vector<GameObject*> roots;
   for (auto& scene : scenes_)
     for (GameObject* root : scene->roots()) roots.push_back(root);
+  routines_.holdFreeing();
   for (GameObject* root : roots) tearDown(*root);
+  routines_.endHold();
   deleteObjects(roots);
   store_->Flush();
 }
@@ -394,7 +396,18 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
     objectHoles_ = 0;
   }
   worldChanged();
-  freed.clear();
+  // With many, each object, its list and its first component are asked for ahead of their turn
+  // (each read through the one before, so each twice as far ahead as the next).
+  const size_t count = freed.size();
+  const bool many = count > 2048;
+  for (size_t i = 0; i < count; ++i) {
+    if (many && i + 24 < count) __builtin_prefetch(&freed[i + 24]->components_);
+    if (many && i + 16 < count) __builtin_prefetch(freed[i + 16]->components_.data());
+    if (many && i + 8 < count)
+      if (const ComponentList& list = freed[i + 8]->components_; !list.empty())
+        __builtin_prefetch(list.front().get());
+    freed[i].reset();
+  }
 }
 
 void Engine::destroy(GameObject* object) {
@@ -442,8 +455,10 @@ void Engine::flushDestroyed() {
     // This round: what is queued now. Callbacks may queue more (the next round) or free queued
     // objects at once (their places empty).
     const size_t round = destroyQueue_.size();
+    routines_.holdFreeing();
     for (size_t i = 0; i < round; ++i)
       if (GameObject* object = destroyQueue_[i]) tearDown(*object);
+    routines_.endHold();  // frames go before the objects they point at
     std::vector<GameObject*> roots;
     bool children = false;
     for (size_t i = 0; i < round; ++i)

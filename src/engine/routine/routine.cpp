@@ -288,7 +288,15 @@ void RoutineScheduler::reclaim() {
     batch_.clear();
     batch_.swap(dead_);
     ++depth_;
-    for (uint32_t slot : batch_) {
+    const bool many = batch_.size() > 2048;  // records and frames asked for ahead, as in tick
+    for (size_t i = 0; i < batch_.size(); ++i) {
+      if (many && i + 64 < batch_.size()) __builtin_prefetch(&entries_[batch_[i + 64]]);
+      if (many && i + 32 < batch_.size())
+        if (auto* frame = static_cast<char*>(entries_[batch_[i + 32]].top.address())) {
+          __builtin_prefetch(frame);
+          __builtin_prefetch(frame + 64);
+        }
+      const uint32_t slot = batch_[i];
       RoutineEntry& entry = entries_[slot];
       if (entry.top) std::exchange(entry.top, {}).destroy();
       entry.current = {};

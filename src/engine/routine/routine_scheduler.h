@@ -74,6 +74,13 @@ class RoutineScheduler {
   bool isRunning(RoutineHandle handle) const;
   void tick();
   size_t count() const { return live_; }
+  // While held, stopped routines' frames stay until the hold ends, then go in one pass: a batch
+  // of destroyed objects frees its routines in order rather than one by one.
+  void holdFreeing() { ++depth_; }
+  void endHold() {
+    --depth_;
+    reclaim();
+  }
 
   const Time& time() const { return time_; }
 
