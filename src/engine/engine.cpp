@@ -155,6 +155,8 @@ void Engine::runPendingStarts() {
   // Starts can queue more starts (objects made in onFirstFrame): they join the queue's end and
   // run in this same pass. A component freed meanwhile has emptied its place.
   for (size_t i = 0; i < startQueue_.size(); ++i) {
+    if (startQueue_.size() > 2048 && i + 16 < startQueue_.size() && startQueue_[i + 16])
+      __builtin_prefetch(startQueue_[i + 16]);  // asked for ahead of its turn
     Component* c = startQueue_[i];
     if (!c) continue;
     if (c->running_ && !c->started_) {
@@ -396,18 +398,23 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
     objectHoles_ = 0;
   }
   worldChanged();
-  // With many, each object, its list and its first component are asked for ahead of their turn
-  // (each read through the one before, so each twice as far ahead as the next).
-  const size_t count = freed.size();
-  const bool many = count > 2048;
-  for (size_t i = 0; i < count; ++i) {
-    if (many && i + 24 < count) __builtin_prefetch(&freed[i + 24]->components_);
-    if (many && i + 16 < count) __builtin_prefetch(freed[i + 16]->components_.data());
-    if (many && i + 8 < count)
-      if (const ComponentList& list = freed[i + 8]->components_; !list.empty())
-        __builtin_prefetch(list.front().get());
+  for (size_t i = 0; i < freed.size(); ++i) {
+    askAhead(i, freed.size(), [&](size_t k) { return freed[k].get(); });
     freed[i].reset();
   }
+}
+
+template <class At>
+void Engine::askAhead(size_t i, size_t count, At&& at) {
+  // Each read through the one before, so each further ahead than the next.
+  if (count <= 2048) return;
+  if (i + 24 < count)
+    if (const GameObject* object = at(i + 24)) __builtin_prefetch(&object->components_);
+  if (i + 16 < count)
+    if (const GameObject* object = at(i + 16)) __builtin_prefetch(object->components_.data());
+  if (i + 8 < count)
+    if (const GameObject* object = at(i + 8); object && !object->components_.empty())
+      __builtin_prefetch(object->components_.front().get());
 }
 
 void Engine::destroy(GameObject* object) {
@@ -456,8 +463,11 @@ void Engine::flushDestroyed() {
     // objects at once (their places empty).
     const size_t round = destroyQueue_.size();
     routines_.holdFreeing();
-    for (size_t i = 0; i < round; ++i)
+    for (size_t i = 0; i < round; ++i) {
+      askAhead(i, round,
+               [&](size_t k) { return k < destroyQueue_.size() ? destroyQueue_[k] : nullptr; });
       if (GameObject* object = destroyQueue_[i]) tearDown(*object);
+    }
     routines_.endHold();  // frames go before the objects they point at
     std::vector<GameObject*> roots;
     bool children = false;

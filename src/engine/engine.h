@@ -224,6 +224,10 @@ class Engine {
   void flushDestroyed();
   void compactDestroyQueue(size_t from);  // drops the first `from` places and the empty ones
   void deleteObjects(const std::vector<GameObject*>& roots);
+  // In a pass over many objects (`at(k)`, the k-th; null: none), the object, its component list
+  // and its first component a few turns ahead are asked for from memory.
+  template <class At>
+  static void askAhead(size_t i, size_t count, At&& at);
   void tearDown(GameObject& root);  // callbacks of a destroyed tree, deepest state first
   bool performLoad(const std::string& name, LoadMode mode);
   void takeObjects(SceneBuilder& builder);
