@@ -4,12 +4,15 @@
 // levels (goal: 30 s) and `levels verify` over all of them (goal: 2 s). The frame benchmarks report
 // the median frame as "median_ms" (goal: at most 1 ms each).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/game.h"
@@ -179,20 +182,51 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A line "NAME: N kB" of /proc/self/status, in megabytes; -1 when it cannot be read.
+double statusMegabytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024.0;
+  return -1;
+}
+
+// The peak resident memory a call adds to the process: freed memory is handed back first, the
+// process's peak is set back to what it holds now, and the call's peak is read against that.
+// -1 when the system does not tell.
+template <class Call>
+double addedPeakMegabytes(Call&& call) {
+  malloc_trim(0);
+  const double before = statusMegabytes("VmRSS");
+  const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+  call();
+  const double peak = statusMegabytes("VmHWM");
+  return reset && before >= 0 && peak >= 0 ? peak - before : -1;
+}
+
+// "solver_peak_MB" is the solver's own: what its run adds to the process at its peak (the
+// process's peak, "peak_process_MB", also holds what benchmarks before it left behind).
 void BM_PuzzleSolver48Animals(benchmark::State& state) {
   puzzle::LevelDatabase kinds;
   puzzle::addGeneratorKinds(kinds);
   const puzzle::Level level = crowdedBoard(kinds);
   puzzle::SearchResult last;
+  double solverPeak = 0;
   for (auto _ : state) {
-    last = puzzle::BoardModel(level).solve();
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+    const double added = addedPeakMegabytes([&] { last = puzzle::BoardModel(level).solve(); });
     benchmark::DoNotOptimize(last.generated);
+    solverPeak = std::max(solverPeak, added);
   }
   state.counters["animals"] = static_cast<double>(level.movableObjects.size());
   state.counters["limit_reached"] = last.outcome == puzzle::SearchOutcome::LimitReached;
   state.counters["states"] = static_cast<double>(last.generated);
   state.counters["table_MB"] = static_cast<double>(last.tableBytes) / (1024.0 * 1024.0);
+  state.counters["table_peak_MB"] = static_cast<double>(last.peakBytes) / (1024.0 * 1024.0);
+  state.counters["solver_peak_MB"] = solverPeak;
   state.counters["peak_process_MB"] = peakMegabytes();
+  state.SetLabel("target <= 2 s, solver_peak_MB <= 256");
 }
 BENCHMARK(BM_PuzzleSolver48Animals)->Iterations(3)->Unit(benchmark::kMillisecond);
 

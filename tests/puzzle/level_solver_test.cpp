@@ -190,6 +190,47 @@ TEST(LevelSolver, ASearchThatRunsOutOfRoomSaysSoRatherThanUnsolvable) {
   EXPECT_TRUE(replay.won());
 }
 
+// Two pinwheels beside eight columns of five pigs that may leave in any order: far more states
+// than the limits below hold.
+std::string pinwheelsAndColumns() {
+  const nlohmann::json pinwheel = nlohmann::json::parse(kPinwheel)[0];
+  nlohmann::json level = {{"size", {18, 10}},
+                          {"obstacles", nlohmann::json::array()},
+                          {"movableObjects", nlohmann::json::array()}};
+  for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{5, 2}})
+    for (const char* kind : {"obstacles", "movableObjects"})
+      for (nlohmann::json thing : pinwheel[kind]) {
+        thing["position"] = {thing["position"][0].get<int>() + dx,
+                             thing["position"][1].get<int>() + dy};
+        level[kind].push_back(thing);
+      }
+  for (int x = 10; x < 18; ++x)
+    for (int y = 0; y < 10; y += 2)
+      level["movableObjects"].push_back({{"element", "Pig"}, {"position", {x, y}}});
+  return nlohmann::json::array({level}).dump();
+}
+
+TEST(LevelSolver, TheSearchsTablesStayWithinTheByteLimit) {
+  Fixture f(pinwheelsAndColumns());
+  size_t lastGenerated = 0;
+  for (const size_t bytes : {size_t{16} << 10, size_t{256} << 10}) {
+    SearchLimits limits;
+    limits.bytes = bytes;
+    const SearchResult search = BoardModel(f.level()).solve(limits);
+    EXPECT_EQ(search.outcome, SearchOutcome::LimitReached) << bytes;
+    EXPECT_LE(search.peakBytes, bytes);
+    EXPECT_GE(search.peakBytes, search.tableBytes);
+    EXPECT_GT(search.generated, lastGenerated) << "more room, more states";
+    lastGenerated = search.generated;
+  }
+  // Room to spare: the count of states ends it.
+  SearchLimits states;
+  states.states = 2000;
+  const SearchResult search = BoardModel(f.level()).solve(states);
+  EXPECT_EQ(search.outcome, SearchOutcome::LimitReached);
+  EXPECT_EQ(search.generated, 2000u);
+}
+
 TEST(LevelSolver, TheDeadEndSurveyCountsEveryReachableState) {
   Fixture f(kPinwheel);
   const DeadEndSurvey survey = surveyDeadEnds(f.level(), 1000);

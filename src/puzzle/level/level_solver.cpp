@@ -1,7 +1,6 @@
 #include "puzzle/level/level_solver.h"
 
 #include <algorithm>
-#include <queue>
 
 namespace puzzle {
 
@@ -341,13 +340,19 @@ class BoardSearch {
       result.generated = 1;
       return result;
     }
-    grow(1024);
-    add(board_.at_.data(), -1, {}, 0);
+    if (!grow(1024) || add(board_.at_.data(), -1, {}, 0) == kNone) {
+      result.outcome = SearchOutcome::LimitReached;
+      return close(result);
+    }
     nodes_[0].needsMore = 1;
-    push(0, 0, board_.present_ + 1);
+    if (!push(0, 0, board_.present_ + 1)) {
+      result.outcome = SearchOutcome::LimitReached;
+      return close(result);
+    }
     while (!open_.empty()) {
-      const uint64_t top = open_.top();
-      open_.pop();
+      std::pop_heap(open_.begin(), open_.end());
+      const uint64_t top = open_.back();
+      open_.pop_back();
       const uint32_t node = static_cast<uint32_t>(top & 0xffffffffu);
       const int depth = static_cast<int>((top >> 32) & 0xffff);
       if (nodes_[node].depth != depth) continue;  // reached again by a shorter way
@@ -424,8 +429,12 @@ class BoardSearch {
             setParent(child, static_cast<int>(node), out[m], static_cast<uint16_t>(depth));
           }
           nodes_[child].needsMore = clears ? 0 : 1;
-          push(child, depth, limits_.shortest ? depth + estimate : estimate);
+          const bool pushed = push(child, depth, limits_.shortest ? depth + estimate : estimate);
           undo(i, before, out[m].leaves);
+          if (!pushed) {
+            overLimit_ = true;
+            return false;
+          }
         }
       }
     }
@@ -462,9 +471,8 @@ class BoardSearch {
   SearchResult& close(SearchResult& result) {
     result.generated = nodes_.size();
     result.solution.statesSearched = result.expanded;
-    result.tableBytes = states_.capacity() + nodes_.capacity() * sizeof(Node) +
-                        slots_.capacity() * sizeof(uint32_t) +
-                        hashes_.capacity() * sizeof(uint32_t) + open_.size() * sizeof(uint64_t);
+    result.tableBytes = bytes_;
+    result.peakBytes = peakBytes_;
     return result;
   }
 
@@ -488,10 +496,25 @@ class BoardSearch {
     }
   }
 
-  // Keeps a new state; kNone when the limit is reached.
+  // Room for `more` items in `table`, doubling it within the byte limit; false when it has none.
+  template <class Table>
+  bool room(Table& table, size_t more) {
+    using Item = typename Table::value_type;
+    if (table.size() + more <= table.capacity()) return true;
+    const size_t wanted = std::max({table.capacity() * 2, table.size() + more, size_t{64}});
+    const size_t before = table.capacity() * sizeof(Item), after = wanted * sizeof(Item);
+    if (bytes_ + after > limits_.bytes) return false;  // old and new both held while it moves
+    peakBytes_ = std::max(peakBytes_, bytes_ + after);
+    table.reserve(wanted);
+    bytes_ += after - before;
+    return true;
+  }
+
+  // Keeps a new state; kNone when a limit is reached.
   uint32_t add(const uint8_t* state, int parent, const SolutionStep& step, uint16_t depth) {
     if (nodes_.size() >= limits_.states || nodes_.size() >= kNone - 1) return kNone;
-    if (2 * (nodes_.size() + 1) > slots_.size()) grow(slots_.size() * 2);
+    if (2 * (nodes_.size() + 1) > slots_.size() && !grow(slots_.size() * 2)) return kNone;
+    if (!room(states_, n_) || !room(nodes_, 1) || !room(hashes_, 1)) return kNone;
     const uint32_t node = static_cast<uint32_t>(nodes_.size());
     states_.insert(states_.end(), state, state + n_);
     nodes_.push_back({});
@@ -515,23 +538,35 @@ class BoardSearch {
     n.gate = static_cast<uint8_t>(step.gate) & 3u;
   }
 
-  void grow(size_t size) {
-    if (size <= slots_.size()) return;
+  // The table of slots at `size` (a power of two), within the byte limit.
+  bool grow(size_t size) {
+    if (size <= slots_.size()) return true;
+    const size_t before = slots_.capacity() * sizeof(uint32_t), after = size * sizeof(uint32_t);
+    // The old table goes first: its items are made again from the hashes.
+    if (bytes_ - before + after > limits_.bytes) return false;
+    peakBytes_ = std::max(peakBytes_, bytes_ - before + after);
+    std::vector<uint32_t>().swap(slots_);
     slots_.assign(size, kNone);
+    bytes_ += after - before;
     const size_t mask = size - 1;
     for (uint32_t node = 0; node < nodes_.size(); ++node) {
       size_t s = hashes_[node] & mask;
       while (slots_[s] != kNone) s = (s + 1) & mask;
       slots_[s] = node;
     }
+    return true;
   }
 
   // The heap takes the largest key: lowest priority first, among equals the deepest, then the
   // newest, so the search dives.
-  void push(uint32_t node, int depth, int priority) {
+  // False when the byte limit leaves no room.
+  bool push(uint32_t node, int depth, int priority) {
     const uint64_t key = (static_cast<uint64_t>(0xffff - std::clamp(priority, 0, 0xffff)) << 48) |
                          (static_cast<uint64_t>(std::clamp(depth, 0, 0xffff)) << 32) | node;
-    open_.push(key);
+    if (!room(open_, 1)) return false;
+    open_.push_back(key);
+    std::push_heap(open_.begin(), open_.end());
+    return true;
   }
 
   BoardModel board_;
@@ -541,7 +576,9 @@ class BoardSearch {
   std::vector<Node> nodes_;
   std::vector<uint32_t> hashes_;
   std::vector<uint32_t> slots_;
-  std::priority_queue<uint64_t> open_;
+  std::vector<uint64_t> open_;  // a max-heap
+  size_t bytes_ = 0;            // what the tables above hold now
+  size_t peakBytes_ = 0;
   bool overLimit_ = false;
 };
 

@@ -53,6 +53,9 @@ struct SearchLimits {
   // States the search may keep (every generated state is kept until it ends); at 48 animals
   // a state costs about 80 bytes with its share of the tables.
   size_t states = 1'000'000;
+  // Bytes the search's tables may take at their peak (while one of them grows, its old and new
+  // storage both count). Whichever limit comes first ends the search.
+  size_t bytes = size_t{192} << 20;
   // False: any winning sequence, found greedily (for "can this board still be won?").
   bool shortest = true;
 };
@@ -63,6 +66,7 @@ struct SearchResult {
   size_t generated = 0;   // states kept
   size_t expanded = 0;    // states whose moves were tried
   size_t tableBytes = 0;  // memory of the search's own tables at the end
+  size_t peakBytes = 0;   // the most they took at once
   bool solved() const { return outcome == SearchOutcome::Solved; }
 };
 
