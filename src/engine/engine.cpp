@@ -398,23 +398,19 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
     objectHoles_ = 0;
   }
   worldChanged();
-  for (size_t i = 0; i < freed.size(); ++i) {
-    askAhead(i, freed.size(), [&](size_t k) { return freed[k].get(); });
+  const size_t count = freed.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (count > 2048 && i + 24 < count)
+      askAhead(freed[i + 24].get(), freed[i + 16].get(), freed[i + 8].get());
     freed[i].reset();
   }
 }
 
-template <class At>
-void Engine::askAhead(size_t i, size_t count, At&& at) {
+void Engine::askAhead(const GameObject* far, const GameObject* nearer, const GameObject* next) {
   // Each read through the one before, so each further ahead than the next.
-  if (count <= 2048) return;
-  if (i + 24 < count)
-    if (const GameObject* object = at(i + 24)) __builtin_prefetch(&object->components_);
-  if (i + 16 < count)
-    if (const GameObject* object = at(i + 16)) __builtin_prefetch(object->components_.data());
-  if (i + 8 < count)
-    if (const GameObject* object = at(i + 8); object && !object->components_.empty())
-      __builtin_prefetch(object->components_.front().get());
+  if (far) __builtin_prefetch(&far->components_);
+  if (nearer) __builtin_prefetch(nearer->components_.data());
+  if (next && !next->components_.empty()) __builtin_prefetch(next->components_.front().get());
 }
 
 void Engine::destroy(GameObject* object) {
@@ -464,8 +460,8 @@ void Engine::flushDestroyed() {
     const size_t round = destroyQueue_.size();
     routines_.holdFreeing();
     for (size_t i = 0; i < round; ++i) {
-      askAhead(i, round,
-               [&](size_t k) { return k < destroyQueue_.size() ? destroyQueue_[k] : nullptr; });
+      if (round > 2048 && i + 24 < round)
+        askAhead(destroyQueue_[i + 24], destroyQueue_[i + 16], destroyQueue_[i + 8]);
       if (GameObject* object = destroyQueue_[i]) tearDown(*object);
     }
     routines_.endHold();  // frames go before the objects they point at
@@ -858,7 +854,7 @@ bool Engine::performLoad(const std::string& name, LoadMode mode) {
     std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s->persistent; });
     worldChanged();
     activeScene_ = nullptr;
-    compactDestroyQueue(0);
+    if (!flushing_) compactDestroyQueue(0);  // a flush under way reads the queue by place
   }
   auto scene = std::make_unique<Scene>();
   scene->name = name;

@@ -224,10 +224,9 @@ class Engine {
   void flushDestroyed();
   void compactDestroyQueue(size_t from);  // drops the first `from` places and the empty ones
   void deleteObjects(const std::vector<GameObject*>& roots);
-  // In a pass over many objects (`at(k)`, the k-th; null: none), the object, its component list
-  // and its first component a few turns ahead are asked for from memory.
-  template <class At>
-  static void askAhead(size_t i, size_t count, At&& at);
+  // In a pass over many objects, asks memory for the objects a few turns ahead: the farthest
+  // object, a nearer one's component list and the next one's first component (each may be null).
+  static void askAhead(const GameObject* far, const GameObject* nearer, const GameObject* next);
   void tearDown(GameObject& root);  // callbacks of a destroyed tree, deepest state first
   bool performLoad(const std::string& name, LoadMode mode);
   void takeObjects(SceneBuilder& builder);
