@@ -28,6 +28,25 @@ GameObject& at(TestEngine& t, const char* path) {
   return *object;
 }
 
+// An object with a Recorder labelled `label`, its first callbacks left out of the journal.
+GameObject* made(TestEngine& t, const std::string& label) {
+  GameObject* object = t->createObject(label);
+  object->addComponent<Recorder>()->label = label;
+  journal().clear();
+  return object;
+}
+
+// Runs what a case gives it in its first frame or as it is destroyed.
+struct Hook : Component {
+  std::function<void()> first, gone;
+  void onFirstFrame() override {
+    if (first) first();
+  }
+  void onDestroyed() override {
+    if (gone) gone();
+  }
+};
+
 class LifecycleOrder : public ::testing::TestWithParam<LifecycleCase> {};
 
 TEST_P(LifecycleOrder, CallbacksComeInOrder) {
@@ -130,6 +149,60 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {"critter.created", "critter.active", "tail.created", "tail.active", "--frame",
              "critter.first", "tail.first"}},
+        // Things freed while they wait in the engine's queues drop out of them.
+        LifecycleCase{"QueuedForDestructionThenFreedAtOnce",
+                      loadTwo,
+                      [](TestEngine& t) {
+                        GameObject* a = &at(t, "A");
+                        t->destroy(a);
+                        t->destroyImmediate(a);
+                        journal().push_back("--frame");
+                        t.frame();
+                      },
+                      {"a.inactive", "c.inactive", "a.destroyed", "c.destroyed", "--frame"}},
+        LifecycleCase{"FreedByAnEarlierOnesOnDestroyed",
+                      loadTwo,
+                      [](TestEngine& t) {
+                        GameObject& a = at(t, "A");
+                        at(t, "B").addComponent<Hook>()->gone = [&] { t->destroyImmediate(&a); };
+                        t->destroy(&at(t, "B"));
+                        t->destroy(&a);
+                        t.frame();
+                      },
+                      {"b.inactive", "b.destroyed", "a.inactive", "c.inactive", "a.destroyed",
+                       "c.destroyed"}},
+        LifecycleCase{"SceneLoadedFromAnOnDestroyed",
+                      loadTwo,
+                      [](TestEngine& t) {
+                        GameObject* loader = t->createObject("Loader");
+                        t->dontDestroyOnLoad(loader);
+                        loader->addComponent<Hook>()->gone = [&] {
+                          EXPECT_TRUE(t->loadSceneNow("Other"));
+                        };
+                        t->destroy(loader);
+                        t->destroy(&at(t, "A"));
+                        t.frame();
+                        journal().push_back(t->activeScene()->name);
+                      },
+                      {"a.inactive", "c.inactive", "a.destroyed", "c.destroyed", "b.inactive",
+                       "b.destroyed", "o.created", "o.active", "Other"}},
+        LifecycleCase{"WaitingForItsFirstFrameThenFreed",
+                      loadTwo,
+                      [](TestEngine& t) {
+                        t->destroyImmediate(made(t, "x"));
+                        journal().push_back("--frame");
+                        t.frame();
+                      },
+                      {"x.inactive", "x.destroyed", "--frame"}},
+        LifecycleCase{"FreedByAnEarlierOnesFirstFrame",
+                      loadTwo,
+                      [](TestEngine& t) {
+                        Hook* x = t->createObject("X")->addComponent<Hook>();
+                        GameObject* y = made(t, "y");
+                        x->first = [&t, y] { t->destroyImmediate(y); };
+                        t.frame();
+                      },
+                      {"y.inactive", "y.destroyed"}},
         LifecycleCase{"FocusReachesLiveComponents",
                       loadTwo,
                       [](TestEngine& t) {
