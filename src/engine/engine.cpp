@@ -369,7 +369,9 @@ void Engine::tearDown(GameObject& root) {
 void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
   std::vector<GameObject*> doomed;
   std::vector<Transform*> parents;  // lose children: each parent's list is pruned once
-  for (GameObject* root : roots) {
+  for (size_t i = 0; i < roots.size(); ++i) {
+    askAhead(roots.data(), i, roots.size());
+    GameObject* root = roots[i];
     detachRoot(*root);
     if (Transform* parent = root->transform().parent()) {
       root->transform().parent_ = nullptr;
@@ -382,7 +384,9 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
   // greater part; then freed in the order collected.
   std::vector<std::unique_ptr<GameObject>> freed;
   freed.reserve(doomed.size());
-  for (GameObject* object : doomed) {
+  for (size_t i = 0; i < doomed.size(); ++i) {
+    askAhead(doomed.data(), i, doomed.size());
+    GameObject* object = doomed[i];
     for (auto& c : object->components_) stopRunning(*c);
     freed.push_back(std::move(objects_[object->objectSlot_]));
   }
@@ -411,6 +415,10 @@ void Engine::askAhead(const GameObject* far, const GameObject* nearer, const Gam
   if (far) __builtin_prefetch(&far->components_);
   if (nearer) __builtin_prefetch(nearer->components_.data());
   if (next && !next->components_.empty()) __builtin_prefetch(next->components_.front().get());
+}
+
+void Engine::askAhead(GameObject* const* objects, size_t i, size_t count) {
+  if (count > 2048 && i + 24 < count) askAhead(objects[i + 24], objects[i + 16], objects[i + 8]);
 }
 
 void Engine::destroy(GameObject* object) {
@@ -460,8 +468,7 @@ void Engine::flushDestroyed() {
     const size_t round = destroyQueue_.size();
     routines_.holdFreeing();
     for (size_t i = 0; i < round; ++i) {
-      if (round > 2048 && i + 24 < round)
-        askAhead(destroyQueue_[i + 24], destroyQueue_[i + 16], destroyQueue_[i + 8]);
+      askAhead(destroyQueue_.data(), i, round);
       if (GameObject* object = destroyQueue_[i]) tearDown(*object);
     }
     routines_.endHold();  // frames go before the objects they point at

@@ -227,6 +227,8 @@ class Engine {
   // In a pass over many objects, asks memory for the objects a few turns ahead: the farthest
   // object, a nearer one's component list and the next one's first component (each may be null).
   static void askAhead(const GameObject* far, const GameObject* nearer, const GameObject* next);
+  // The same at place `i` of a pass over `count` objects, when they are many.
+  static void askAhead(GameObject* const* objects, size_t i, size_t count);
   void tearDown(GameObject& root);  // callbacks of a destroyed tree, deepest state first
   bool performLoad(const std::string& name, LoadMode mode);
   void takeObjects(SceneBuilder& builder);
