@@ -224,6 +224,28 @@ TEST(ThirdPersonFollow, RisesToLookOverTheTargetWhenPressedCloseAndComesBackDown
   EXPECT_EQ(orbit.follow->currentLift(), 0);
 }
 
+TEST(ThirdPersonFollow, BackedIntoATallWallItLooksDownOverTheTargetInsteadOfHidingIt) {
+  Orbit orbit;
+  auto* shown = orbit.body->addComponent<MeshRenderer>();
+  orbit.follow->hideWhenClose = orbit.body;
+  // A wall as tall as a room just behind the body: even at maxPitch the way back meets it
+  // closer than hideBelow.
+  GameObject* wall = orbit.wall(Vec3(0, 1.5f, -0.45f), Vec3(6, 3, 0.2f));
+  orbit.t.frames(60);
+  EXPECT_GT(orbit.follow->pitch + orbit.follow->currentLift(), orbit.follow->maxPitch);
+  EXPECT_LE(orbit.follow->pitch + orbit.follow->currentLift(), orbit.follow->squeezedMaxPitch);
+  EXPECT_GE(orbit.follow->currentDistance(), orbit.follow->hideBelow);
+  EXPECT_LE(orbit.follow->currentDistance(), orbit.follow->squeezedDistance);  // inside the room
+  EXPECT_FALSE(orbit.follow->bodyHidden());
+  EXPECT_TRUE(shown->enabled());
+  EXPECT_GT(orbit.camera().y, 0.5f + orbit.follow->hideBelow * 0.9f);  // over the target
+  EXPECT_GT(orbit.camera().z, -0.35f + 0.19f);                         // not in the wall
+  wall->setActive(false);  // walked away: back down to the player's own pitch
+  orbit.t.frames(90);
+  EXPECT_EQ(orbit.follow->currentLift(), 0);
+  EXPECT_FLOAT_EQ(orbit.follow->currentDistance(), 4.0f);
+}
+
 TEST(ThirdPersonFollow, ItsOwnBodyAndWallsBesideTheWayDoNotBlock) {
   Orbit orbit;
   orbit.follow->ignore = nullptr;

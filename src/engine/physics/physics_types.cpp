@@ -139,6 +139,8 @@ void registerPhysicsTypes(Registry& registry) {
       .field("recoverSpeed", &ThirdPersonFollow::recoverSpeed)
       .field("liftBelow", &ThirdPersonFollow::liftBelow)
       .field("liftSpeed", &ThirdPersonFollow::liftSpeed)
+      .field("squeezedMaxPitch", &ThirdPersonFollow::squeezedMaxPitch)
+      .field("squeezedDistance", &ThirdPersonFollow::squeezedDistance)
       .field("hideWhenClose", &ThirdPersonFollow::hideWhenClose)
       .field("hideBelow", &ThirdPersonFollow::hideBelow)
       .op("SnapBehind", &ThirdPersonFollow::SnapBehind);

@@ -71,11 +71,16 @@ void ThirdPersonFollow::updateCamera(float deltaTime) {
       }
       if (more >= liftBelow) break;
     }
+    if (best < hideBelow && squeezedMaxPitch > maxPitch) {
+      const float step = squeezedMaxPitch - pitch;
+      if (room(pivot, backAt(pitch + step)) > best + 0.05f) wantedLift = step;
+    }
   }
   const float turn = liftSpeed * std::max(deltaTime, 0.0f);
   lift_ = snap_ ? wantedLift : std::clamp(wantedLift, lift_ - turn, lift_ + turn);
-  const float shown = std::min(pitch + lift_, maxPitch);
+  const float shown = std::min(pitch + lift_, std::max(maxPitch, squeezedMaxPitch));
   if (lift_ != 0) free = room(pivot, backAt(shown));
+  if (shown > maxPitch) free = std::min(free, std::max(squeezedDistance, hideBelow));
 
   // In at once (never inside a wall), out gently when the way clears.
   if (snap_ || current_ < 0 || free <= current_)

@@ -33,6 +33,13 @@ class ThirdPersonFollow : public Component, public CameraMotion {
   // Closer than this to the target, the camera rises (up to maxPitch) to look over it.
   float liftBelow = 1.0f;
   float liftSpeed = 120.0f;  // degrees per second
+  // Backed into a wall, no pitch up to maxPitch may leave room to stand clear of the body: the
+  // camera then goes on up to this, nearly straight over the target, so the player still sees
+  // the body from above instead of a hidden body and the floor.
+  float squeezedMaxPitch = 88.0f;
+  // Risen beyond maxPitch it stays this close, so it looks down on the body from inside the room
+  // rather than from over its walls.
+  float squeezedDistance = 1.6f;
   // Pressed closer than this to the target, the camera would sit inside the followed body and
   // fill the screen with it: the body's renderers below `hideWhenClose` are switched off until
   // the camera backs out again.
