@@ -72,6 +72,14 @@ bool hiddenAgain(Trovix& t, const Kind& kind, bool onScreen, Destroy destroy) {
   return false;
 }
 
+// A hide asked for: spent by the next load if one is under way, and the banner off screen now.
+template <class Destroy>
+void hideNow(Trovix& t, const Kind& kind, Destroy destroy) {
+  hideSent(t, kind) = true;
+  beingShown(t, kind) = false;
+  destroy();
+}
+
 std::string adaptiveSettings(const Trovix& t, bool allowed) {
   std::ostringstream line;
   line << "Banner adaptive settings: remote " << (t.isBannerAdaptive ? "true" : "false")
@@ -197,9 +205,7 @@ void MaxBanners::destroy(Trovix& t, bool big) {
 void MaxBanners::hide(bool big) {
   Trovix* t = trovix();
   if (!t) return;
-  hideSent(*t, kindOf(big)) = true;
-  beingShown(*t, kindOf(big)) = false;
-  destroy(*t, big);
+  hideNow(*t, kindOf(big), [&] { destroy(*t, big); });
 }
 
 void MaxBanners::hideBanner() { hide(false); }
@@ -389,9 +395,7 @@ void AdmobBanners::destroy(Trovix& t, bool big) {
 void AdmobBanners::hide(bool big) {
   Trovix* t = trovix();
   if (!t) return;
-  hideSent(*t, kindOf(big)) = true;
-  beingShown(*t, kindOf(big)) = false;
-  destroy(*t, big);
+  hideNow(*t, kindOf(big), [&] { destroy(*t, big); });
 }
 
 void AdmobBanners::hideBanner() { hide(false); }

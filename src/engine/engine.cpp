@@ -8,6 +8,7 @@
 #include "engine/core/file_names.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/look_ahead.h"
 #include "engine/engine_types.h"
 #include "engine/registry/registry.h"
 #include "engine/scene/object_pools.h"
@@ -155,7 +156,7 @@ void Engine::runPendingStarts() {
   // Starts can queue more starts (objects made in onFirstFrame): they join the queue's end and
   // run in this same pass. A component freed meanwhile has emptied its place.
   for (size_t i = 0; i < startQueue_.size(); ++i) {
-    if (startQueue_.size() > 2048 && i + 16 < startQueue_.size() && startQueue_[i + 16])
+    if (startQueue_.size() > kLookAheadFrom && i + 16 < startQueue_.size() && startQueue_[i + 16])
       __builtin_prefetch(startQueue_[i + 16]);  // asked for ahead of its turn
     Component* c = startQueue_[i];
     if (!c) continue;
@@ -404,7 +405,7 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
   worldChanged();
   const size_t count = freed.size();
   for (size_t i = 0; i < count; ++i) {
-    if (count > 2048 && i + 24 < count)
+    if (count > kLookAheadFrom && i + 24 < count)
       askAhead(freed[i + 24].get(), freed[i + 16].get(), freed[i + 8].get());
     freed[i].reset();
   }
@@ -418,7 +419,8 @@ void Engine::askAhead(const GameObject* far, const GameObject* nearer, const Gam
 }
 
 void Engine::askAhead(GameObject* const* objects, size_t i, size_t count) {
-  if (count > 2048 && i + 24 < count) askAhead(objects[i + 24], objects[i + 16], objects[i + 8]);
+  if (count > kLookAheadFrom && i + 24 < count)
+    askAhead(objects[i + 24], objects[i + 16], objects[i + 8]);
 }
 
 void Engine::destroy(GameObject* object) {

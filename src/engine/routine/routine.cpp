@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/look_ahead.h"
 #include "engine/object/component.h"
 #include "engine/object/small_blocks.h"
 #include "engine/routine/routine_scheduler.h"
@@ -256,7 +257,7 @@ void RoutineScheduler::tick() {
   // With many routines, records and frames come from memory: they are asked for ahead of their
   // turn, far enough ahead to cover a trip to memory (a frame is read through its record, so the
   // record is asked for twice as far ahead).
-  const bool many = ready_.size() > 2048;
+  const bool many = ready_.size() > kLookAheadFrom;
   for (size_t i = 0; i < ready_.size(); ++i) {
     if (many && i + 64 < ready_.size()) __builtin_prefetch(&entries_[ready_[i + 64].slot]);
     if (many && i + 32 < ready_.size())
@@ -288,7 +289,8 @@ void RoutineScheduler::reclaim() {
     batch_.clear();
     batch_.swap(dead_);
     ++depth_;
-    const bool many = batch_.size() > 2048;  // records and frames asked for ahead, as in tick
+    const bool many =
+        batch_.size() > kLookAheadFrom;  // records and frames asked for ahead, as in tick
     for (size_t i = 0; i < batch_.size(); ++i) {
       if (many && i + 64 < batch_.size()) __builtin_prefetch(&entries_[batch_[i + 64]]);
       if (many && i + 32 < batch_.size())
